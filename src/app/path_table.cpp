@@ -1,7 +1,5 @@
 #include "app/path_table.h"
 
-#include "lighting/user_colour_file.h"
-#include "profiles/working_file.h"
 #include "ui/skin_layout.h"
 
 namespace tavrin::app {
@@ -20,15 +18,8 @@ PathTable BuildPathTable(const std::string& executablePath)
     paths.compositeSkinFile = paths.base + "Skins/Composite.ini";
     paths.compositeSkinFolder = paths.skinFolder;
     paths.backgroundProgram = paths.base + kBackgroundProgramName;
+    paths.linkAddress = ui::ReadSkinLink(paths.mainSkinFile, "file://" + paths.helpFolder + "index.html");
     return paths;
-}
-
-void CompletePathTable(PathTable& paths, const std::string& documentsFolder)
-{
-    paths.userColourFile = lighting::PanelFile(documentsFolder);
-    paths.userColourPrefix = lighting::UserColourPrefix(documentsFolder);
-    paths.workingFile = profiles::PrepareWorkingFile(documentsFolder);
-    paths.linkAddress = ui::ReadSkinLink(paths.mainSkinFile, kDefaultLinkAddress);
 }
 
 }  // namespace tavrin::app

@@ -16,19 +16,14 @@ struct PathTable {
     std::string compositeSkinFile;
     std::string compositeSkinFolder;
     std::string backgroundProgram;
-    std::string userColourFile;    // filled once the window lays itself out: the lighting panel's file
-    std::string userColourPrefix;  // likewise: the user layouts' files
-    std::string workingFile;       // likewise: the working copy's file in the documents folder
-    std::string linkAddress;       // likewise
+    // What the window's link and the about box open: the main skin file's link, or else the
+    // program's own help.
+    std::string linkAddress;
 };
 
 inline constexpr const char* kBackgroundProgramName = "Quendel";
-inline constexpr const char* kDefaultLinkAddress = "https://www.kernel.org/";
 
 // From the executable's full path.
 PathTable BuildPathTable(const std::string& executablePath);
-
-// The per-user colour file in the documents folder, and the link address of the main skin file.
-void CompletePathTable(PathTable& paths, const std::string& documentsFolder);
 
 }  // namespace tavrin::app

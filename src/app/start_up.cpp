@@ -6,6 +6,7 @@
 
 #include "app/tavrin_app.h"
 #include "app/window_messages.h"
+#include "platform/stop_signals.h"
 #include "platform/user_folders.h"
 #include "profiles/keyboard_changes.h"
 
@@ -61,10 +62,20 @@ bool StartUp::ClaimSingleInstance()
     return true;
 }
 
+void StartUp::Prepare()
+{
+    const int events = keyEvents_.Create(platform::SessionEventPrefix(kKeyEventPrefix, runtimeFolder_), kKeyEventCount);
+    if (events < kKeyEventCount)
+        std::fprintf(stderr, "tavrin: only %d of the %d key events could be made (names held by another user?)\n",
+            events, kKeyEventCount);
+    stopSignals_ = platform::WatchStopSignals();
+}
+
 void StartUp::Release()
 {
     server_.Close();
     lock_.Release();
+    keyEvents_.Close();
 }
 
 }  // namespace tavrin::app

@@ -1,6 +1,7 @@
 // What a start of the program does before its window exists: the command line ("/Start",
 // "/Kill"), the single-instance lock with the channel through which later starts reach this one,
-// and the background program.
+// the session's key events, and the watches of the stop signals and the system clock that the
+// window follows.
 #pragma once
 
 #include <QStringList>
@@ -8,9 +9,15 @@
 #include <string>
 
 #include "app/instance_channel.h"
+#include "platform/clock_change_watch.h"
 #include "platform/instance_lock.h"
+#include "platform/named_events.h"
 
 namespace tavrin::app {
+
+// The session's key events: one named event per key, made for other programs of the session.
+inline constexpr const char* kKeyEventPrefix = "Tavrin_Event_";
+inline constexpr int kKeyEventCount = 208;
 
 class StartUp {
 public:
@@ -24,8 +31,14 @@ public:
     bool Claim(const QStringList& arguments, bool& shownOnce);
     // From now on, later starts are answered by `handler` (the window's message dispatch).
     void Answer(InstanceServer::Handler handler) { server_.SetHandler(std::move(handler)); }
-    // Closes the channel and lets the lock go: the shutdown's second step.
+    // The session's key events and the watches, once the single instance is ours.
+    void Prepare();
+    // Closes the channel, lets the lock go and removes the key events: the shutdown's second step.
     void Release();
+
+    // Readable when SIGTERM or SIGINT came; -1 when they cannot be watched.
+    int StopSignals() const { return stopSignals_; }
+    platform::ClockChangeWatch& ClockWatch() { return clockWatch_; }
 
     // The user's private runtime folder; empty when there is none.
     const std::string& RuntimeFolder() const { return runtimeFolder_; }
@@ -37,6 +50,9 @@ private:
     std::optional<platform::InstanceAddress> address_;
     platform::InstanceLock lock_;
     InstanceServer server_;
+    platform::NamedEvents keyEvents_;
+    int stopSignals_ = -1;
+    platform::ClockChangeWatch clockWatch_;
 };
 
 }  // namespace tavrin::app

@@ -54,6 +54,7 @@ int CTavrinApp::InitInstance(const QStringList& arguments)
     bool shownOnce = false;
     if (!startUp.Claim(arguments, shownOnce))
         return 0;
+    startUp.Prepare();
     platform::LaunchDetached(paths_.backgroundProgram);
     int exitCode = 0;
     {
@@ -61,6 +62,8 @@ int CTavrinApp::InitInstance(const QStringList& arguments)
         options.shownOnce = shownOnce;
         options.runtimeFolder = startUp.RuntimeFolder();
         options.releaseStartUp = [&startUp] { startUp.Release(); };
+        options.stopSignals = startUp.StopSignals();
+        options.clockWatch = &startUp.ClockWatch();
         CTavrinDlg window(*this, std::move(options));
         startUp.Answer([&window](const InstanceMessage& message) {
             return window.HandleMessage(message.number, message.wParam, message.lParam);

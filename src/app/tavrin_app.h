@@ -36,8 +36,6 @@ public:
     // download sent. The working copy's lock is always taken before the applied copy's.
     profiles::ProfileData& Working() { return *working_; }
     profiles::ProfileData& Applied() { return *applied_; }
-    std::recursive_mutex& WorkingLock() { return working_->lock; }
-    std::recursive_mutex& AppliedLock() { return applied_->lock; }
 
 private:
     PathTable paths_;

@@ -10,6 +10,7 @@
 #include <QThread>
 #include <QTimer>
 #include <cstdio>
+#include <initializer_list>
 #include <malloc.h>
 #include <unistd.h>
 
@@ -19,6 +20,7 @@
 #include "platform/hidraw_access.h"
 #include "platform/stop_signals.h"
 #include "platform/user_folders.h"
+#include "profiles/working_file.h"
 #include "ui/color_static.h"
 #include "ui/picture_static.h"
 #include "ui/png_button.h"
@@ -35,8 +37,6 @@ CTavrinDlg::CTavrinDlg(CTavrinApp& app, WindowOptions options)
 {
     setProperty("tavrinWindowTag", QVariant::fromValue<quint32>(kMainWindowTag));
     shownOnce_ = options_.shownOnce;
-    // Nothing is waiting to be applied yet.
-    settingsModified_ = false;
     if (!options_.openUrl)
         options_.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
 }
@@ -60,7 +60,6 @@ int CTavrinDlg::RunModal()
 {
     if (!OnInitDialog())
         return 0;
-    WatchStopSignals();
     loop_.exec();
     return 0;
 }
@@ -86,11 +85,11 @@ bool CTavrinDlg::OnInitDialog()
     busy_->SetStart([this](std::function<void()> job) { return keyboardWorker_->Post(std::move(job)); });
     // The documents folder is read from the user's settings once: the profiles, the lighting's
     // files and the paths all live in it.
-    const std::string documents = platform::DocumentsFolder();
+    documents_ = platform::DocumentsFolder();
     profiles_ = std::make_unique<profiles::ProfileManager>(
-        *keyboard_, app_.Working(), documents, app_.Texts(), threadMessages_);
+        *keyboard_, app_.Working(), documents_, app_.Texts(), threadMessages_);
     lighting_ = std::make_unique<lighting::LightingEditor>(
-        keyboard_->Commands(), lighting::UserColourPrefix(documents), lighting::PanelFile(documents));
+        keyboard_->Commands(), lighting::UserColourPrefix(documents_), lighting::PanelFile(documents_));
     lightingTraffic_ = std::make_unique<QueuedLightingTraffic>(
         *keyboardWorker_, keyboard_->Commands(), [this](const lighting::LightingFailure& failure) {
             windowThread_.Post([this, failure] {
@@ -99,31 +98,19 @@ bool CTavrinDlg::OnInitDialog()
             });
         });
     lighting_->SendTrafficThrough(lightingTraffic_.get());
+    // The working file exists before the keyboard is followed (its arrival reads into the file), so
+    // that every Apply keeps the edits in it too.
+    profiles::PrepareWorkingFile(documents_);
     StartFollowingKeyboard();
-    // The working copy starts as it was loaded: nothing to apply.
-    settingsModified_ = false;
-    // The working-mode label shows exactly while the keyboard runs its default mode; reads of the
-    // active profile happen on worker threads too.
-    keyboard_->Active().SetWorkingModeObserver([this](bool shown) {
+    // Every read of the active profile, on whichever thread, is followed on the window's: the
+    // window always shows the profile read last.
+    keyboard_->Active().SetWorkingModeObserver([this](bool) {
         QMetaObject::invokeMethod(
-            this,
-            [this, shown] {
-                if (skin_)
-                    skin_->Buttons().workingModeLabel->setVisible(shown);
-            },
-            Qt::QueuedConnection);
+            this, [this] { ShowActiveProfile(); }, Qt::QueuedConnection);
     });
-    // The window's looks wait until it is first shown: a start at login goes to the tray without
-    // them. The paths that need the skin and the documents folder, the window tag, the key events.
-    CompletePathTable(app_.Paths(), documents);
-    const int events
-        = keyEvents_.Create(platform::SessionEventPrefix(kKeyEventPrefix, options_.runtimeFolder), kKeyEventCount);
-    if (events < kKeyEventCount)
-        std::fprintf(stderr, "tavrin: only %d of the %d key events could be made (names held by another user?)\n",
-            events, kKeyEventCount);
-    // Enter, Escape and F1 anywhere in the window, and a change of the system clock.
+    // Enter, Escape and F1 anywhere in the window.
     qApp->installEventFilter(this);
-    WatchClockChanges();
+    FollowStartUpWatches();
     FollowSessionEvents();
     setWindowIcon(IconOf(model::kProgramIcon));
     // The tray icon and the hiding come with MSG_INIT, once the loop runs; the labels now.
@@ -146,9 +133,12 @@ bool CTavrinDlg::EnsureLaidOut()
     }
     if (!ApplySkin())
         return false;
-    const bool flipped = app_.Settings().GetSettingNumber(profiles::kProfilesSection, profiles::kFlipEntry, 0) != 0;
-    skin_ = std::make_unique<ui::MainWindowSkin>(*this, std::move(*pictures), flipped);
+    skin_ = std::make_unique<ui::MainWindowSkin>(*this, std::move(*pictures), false);
     const ui::WindowButtons& buttons = skin_->Buttons();
+    // The top row is always F1 to F4: the layout flip would swap them for six D keys that the
+    // keyboard does not have (nothing could be edited on them), so it is not offered.
+    for (QWidget* flip : std::initializer_list<QWidget*>{buttons.flipFirst, buttons.flipSecond, buttons.flipIndicator})
+        flip->hide();
     const std::pair<ui::CPngButton*, const char*> tooltips[]
         = {{buttons.help, "IDS_MAIN_HELP_PROMPT"}, {buttons.close, "IDS_MAIN_CLOSE_PROMPT"},
             {buttons.minimise, "IDS_MAIN_MINIMIZE_PROMPT"}, {buttons.menu, "IDS_MAIN_MENU_PROMPT"}};
@@ -172,8 +162,9 @@ bool CTavrinDlg::EnsureLaidOut()
     lightingHost.reloadLighting = [this] { StartOneShot(kTimerLightingReload); };
     lightingPanel_ = std::make_unique<LightingPanel>(std::move(lightingHost), this);
     ShowState();
-    if (lightingStale_ && keyboard_->Presence() && keyboard_->Presence()->LastPresence() != 0)
-        ReloadLighting(true);
+    if (keyboard_->Presence() && keyboard_->Presence()->LastPresence() != 0)
+        if (const auto waiting = state_.TakeWaitingLightingRead())
+            ReloadLighting(waiting->withKeyColours, waiting->rebuildMarks);
     Trace("laid out");
     return true;
 }
@@ -183,16 +174,10 @@ void CTavrinDlg::ShowState()
     const ui::WindowButtons& buttons = skin_->Buttons();
     OnLanguage(app_.Texts().LanguageIndex());
     // Apply is enabled exactly while edits wait for it.
-    buttons.apply->setEnabled(settingsModified_);
-    buttons.switchMode->setText(keySelectMode_ ? kSwitchToFunctionKeys : kSwitchToColourKeys);
-    ApplyFlip(app_.Settings().GetSettingNumber(profiles::kProfilesSection, profiles::kFlipEntry, 0) != 0);
-    const int active = keyboard_->Active().Value();
-    MarkProfileButton(active);
-    buttons.workingModeLabel->setVisible(active > 2);
+    buttons.apply->setEnabled(state_.Modified());
+    buttons.switchMode->setText(state_.SwitchModeLabel());
     buttons.bankLock->SetChecked(keyboard_->Session().GKeyBank() != 0);
-    RefreshKeyButtons();
-    ShowColourKeys();
-    BuildProfileMenu();
+    ShowActiveProfile();
 }
 
 void CTavrinDlg::HideWindow()
@@ -232,7 +217,7 @@ std::uint32_t CTavrinDlg::HandleMessage(std::uint32_t number, std::uint32_t wPar
     } else if (number == MSG_LANGUAGE && wParam == MSG_LANGUAGE_CHECK) {
         OnLanguage(static_cast<int>(lParam));
     } else if (number == MSG_PROFILE_RELOAD && wParam == MSG_PROFILE_RELOAD_CHECK) {
-        WhenIdle([this] { OnProfileReload(); });
+        WhenIdle([this] { FollowKeyboardReturn(profiles::KeyboardReturn::KeyboardCame); });
     } else if (number == MSG_DEVICE_REMOVED) {
         OnDeviceRemoved();
     } else if (number == MSG_GKEY_BANK && wParam == MSG_GKEY_BANK_CHECK) {
@@ -352,8 +337,7 @@ void CTavrinDlg::CloseDown()
     qApp->removeEventFilter(this);
     if (options_.releaseStartUp)
         options_.releaseStartUp();
-    keyEvents_.Close();
-    settingsModified_ = false;
+    state_.SetModified(false);
     // The skin's pictures.
     ReleasePictures();
     // What the user changed last still reaches the keyboard; then the library's threads stay (the
@@ -365,29 +349,25 @@ void CTavrinDlg::CloseDown()
     loop_.quit();
 }
 
-void CTavrinDlg::WatchStopSignals()
+void CTavrinDlg::FollowStartUpWatches()
 {
     // SIGTERM and SIGINT end the program through the same shutdown sequence as Exit.
-    const int stop = platform::WatchStopSignals();
-    if (stop < 0)
-        return;
-    stopNotifier_ = new QSocketNotifier(stop, QSocketNotifier::Read, this);
-    connect(stopNotifier_, &QSocketNotifier::activated, this, [this] {
-        platform::DrainStopSignals();
-        WhenIdle([this] { CloseDown(); });
-    });
-}
-
-void CTavrinDlg::WatchClockChanges()
-{
-    if (clockWatch_.Descriptor() < 0)
-        return;
-    clockNotifier_ = new QSocketNotifier(clockWatch_.Descriptor(), QSocketNotifier::Read, this);
-    connect(clockNotifier_, &QSocketNotifier::activated, this, [this] {
-        // A clock that was set (by hand, or by time synchronisation after sleep) triggers Apply.
-        if (clockWatch_.ClockWasSet())
-            WhenIdle([this] { Apply(); });
-    });
+    if (options_.stopSignals >= 0) {
+        auto* stop = new QSocketNotifier(options_.stopSignals, QSocketNotifier::Read, this);
+        connect(stop, &QSocketNotifier::activated, this, [this] {
+            platform::DrainStopSignals();
+            WhenIdle([this] { CloseDown(); });
+        });
+    }
+    // A clock that was set (by hand, or by time synchronisation after sleep): the keyboard may have
+    // been changed meanwhile, as after a resume. Unapplied edits stay unapplied.
+    if (options_.clockWatch && options_.clockWatch->Descriptor() >= 0) {
+        auto* clock = new QSocketNotifier(options_.clockWatch->Descriptor(), QSocketNotifier::Read, this);
+        connect(clock, &QSocketNotifier::activated, this, [this] {
+            if (options_.clockWatch->ClockWasSet())
+                FollowKeyboardReturn(profiles::KeyboardReturn::SessionBack);
+        });
+    }
 }
 
 void CTavrinDlg::FollowSessionEvents()
@@ -397,7 +377,8 @@ void CTavrinDlg::FollowSessionEvents()
     // may have been changed or replaced meanwhile.
     connect(sessionEvents_, &SessionEvents::suspendedChanged, this,
         [](bool suspended) { Trace(suspended ? "session suspended" : "session resumed"); });
-    connect(sessionEvents_, &SessionEvents::keyboardShouldBeReread, this, &CTavrinDlg::Reread);
+    connect(sessionEvents_, &SessionEvents::keyboardShouldBeReread, this,
+        [this] { FollowKeyboardReturn(profiles::KeyboardReturn::SessionBack); });
 }
 
 QIcon CTavrinDlg::IconOf(int icon) const
@@ -455,7 +436,7 @@ void CTavrinDlg::reject()
 
 void CTavrinDlg::SetSettingsModified(bool modified)
 {
-    settingsModified_ = modified;
+    state_.SetModified(modified);
     if (skin_)
         skin_->Buttons().apply->setEnabled(modified);
 }

@@ -26,9 +26,9 @@
 #include "lighting/lighting_editor.h"
 #include "model/tray_icon_state.h"
 #include "platform/clock_change_watch.h"
-#include "platform/named_events.h"
 #include "profiles/keyboard_context.h"
 #include "profiles/keyboard_worker.h"
+#include "profiles/main_window_state.h"
 #include "profiles/profile_manager.h"
 #include "ui/base_dialog.h"
 #include "ui/main_window_skin.h"
@@ -43,11 +43,6 @@ namespace tavrin::app {
 
 class CTavrinApp;
 
-inline constexpr const char* kKeyEventPrefix = "Tavrin_Event_";
-inline constexpr int kKeyEventCount = 208;
-// The switch button's label in each key-click mode.
-inline constexpr const char* kSwitchToColourKeys = "Switch to the color keys mode";
-inline constexpr const char* kSwitchToFunctionKeys = "Switch to the function keys mode";
 // The window's menu.
 inline constexpr int kCommandRestore = 32776;
 inline constexpr int kCommandBackup = 32777;
@@ -70,6 +65,10 @@ struct WindowOptions {
     std::function<bool()> keyboardRefused;
     // Where logind's session and sleep signals come from; the system bus when none is given.
     std::optional<QDBusConnection> logindBus;
+    // What start-up watches for the window: a descriptor readable when SIGTERM or SIGINT came, and
+    // the system clock's changes. Neither when not given (a window a test builds).
+    int stopSignals = -1;
+    platform::ClockChangeWatch* clockWatch = nullptr;
 };
 
 class CTavrinDlg : public ui::CBaseDialog {
@@ -98,10 +97,11 @@ public:
 
     bool WindowReady() const { return windowReady_.load(); }
     bool ShownOnce() const { return shownOnce_.load(); }
-    bool SettingsModified() const { return settingsModified_; }
+    bool SettingsModified() const { return state_.Modified(); }
     // Marks the working copy edited: Apply goes on.
     void SetSettingsModified(bool modified);
-    bool KeySelectMode() const { return keySelectMode_; }
+    bool KeySelectMode() const { return state_.KeySelectMode(); }
+    const profiles::MainWindowState& State() const { return state_; }
 
     // Lays the window out from its skin unless it is already; false when the skin's pictures are
     // missing (the program then ends). The window lays itself out when first shown and lets its
@@ -150,8 +150,9 @@ private:
     void OnOpen();
     void OnInit();
     void OnLanguage(int languageIndex);
-    void WatchStopSignals();
-    void WatchClockChanges();
+    // What start-up watches: the stop signals end the program, a clock that was set is followed as
+    // a session that came back.
+    void FollowStartUpWatches();
     void FollowSessionEvents();
     QIcon IconOf(int icon) const;
 
@@ -166,11 +167,9 @@ private:
     void OnProfileButton(int profile);
     void OnDefault();
     void OnSwitchMode();
-    void OnFlip();
     void OnAbout();
     void OnRestore();
     void OnBackup();
-    void ApplyFlip(bool flipped);
     void ShowColourKeys();
     void BuildWindowMenu();
     void FillLanguageMenu(QMenu& menu);
@@ -182,17 +181,29 @@ private:
     void OnKeyboardArrived();
     void OnKeyboardRemoved();
     void OnPresenceChanged(std::uint32_t presence);
-    void OnProfileReload();
     void OnDeviceRemoved();
     void OnGKeyBank();
     void OnTimer(int timer);
     void StartOneShot(int timer);
-    void ReloadFromKeyboard(bool keepApply);
+    // The keyboard's profiles into the working copy (edits dropped, Apply off), then which profile
+    // runs and its whole lighting.
+    void ReloadProfiles();
+    void ReloadFromKeyboard();
+    // Follows the profile the keyboard runs as last read or taken: its keys, its marked button, the
+    // working-mode label, the profile menu, and its lighting (read again when the profile changed).
+    void ShowActiveProfile();
     void RefreshKeyButtons();
-    void MarkProfileButton(int profile);
     void BuildProfileMenu();
     void SetTrayState(bool playing, int icon);
-    void Reread();
+    // The keyboard may have changed behind the window: it came, asked for a full reload, or the
+    // session came back. Unapplied edits are kept, or the user is asked first.
+    void FollowKeyboardReturn(profiles::KeyboardReturn event);
+    // Reads again what `reads` names (tavrin_dlg_notices.cpp).
+    void FollowReads(const profiles::KeyboardChangeReads& reads);
+    // The keyboard refused profile `profile` with `device`, for the user.
+    std::string ProfileNotTakenText(int profile, int device);
+    // Edits wait: the main window's, or the profile dialog's list.
+    bool EditsPending() const;
     // Reads the keyboard's lighting again (with the per-key colours: at a profile switch or an
     // arrival) and redraws the panel.
     void ReloadLighting(bool withKeyColours, bool rebuildMarks = false);
@@ -214,13 +225,12 @@ private:
 
     CTavrinApp& app_;
     WindowOptions options_;
-    bool settingsModified_ = false;
-    bool keySelectMode_ = false;
+    profiles::MainWindowState state_;
+    std::string documents_;  // the user's documents folder, read once at initialisation
     bool closed_ = false;
     std::atomic<bool> windowReady_{false};
     std::atomic<bool> shownOnce_{false};
 
-    platform::NamedEvents keyEvents_;
     ui::MessageBoxMessages boxes_{this};
     model::UserMessages& messages_;  // on the window's thread
     ui::WindowThread windowThread_{*this};
@@ -230,9 +240,6 @@ private:
     std::unique_ptr<profiles::KeyboardWorker> keyboardWorker_;
     std::unique_ptr<QueuedLightingTraffic> lightingTraffic_;
     std::unique_ptr<profiles::ProfileManager> profiles_;
-    QSocketNotifier* stopNotifier_ = nullptr;
-    platform::ClockChangeWatch clockWatch_;
-    QSocketNotifier* clockNotifier_ = nullptr;
     SessionEvents* sessionEvents_ = nullptr;
     std::unique_ptr<ui::MainWindowSkin> skin_;
     std::unique_ptr<BusyRun> busy_ = std::make_unique<BusyRun>();
@@ -244,8 +251,6 @@ private:
     QPointer<CTavrin_DlgComposite> keyEditor_;
     std::unique_ptr<lighting::LightingEditor> lighting_;
     std::unique_ptr<LightingPanel> lightingPanel_;
-    bool lightingStale_ = true;        // the keyboard's lighting is to be read when the panel comes
-    bool lightingMarksStale_ = false;  // and the per-key marks rebuilt (a keyboard arrived meanwhile)
     struct {
         std::uint32_t changes = 0;  // what tavrinctl's notices said, not yet followed
         bool scheduled = false;     // a follow-up is queued or running

@@ -12,7 +12,6 @@
 #include "model/key_button_tips.h"
 #include "model/key_editor_rules.h"
 #include "model/key_table.h"
-#include "model/layout_flip.h"
 #include "platform/user_folders.h"
 #include "profiles/working_copy_edits.h"
 #include "profiles/working_file.h"
@@ -45,7 +44,7 @@ void CTavrinDlg::ConnectControls()
         {b.profileDialog, [this] { OnProfileDialog(); }},
         {b.macro,
             [this] {
-                if (keyboard_->Active().Value() != profiles::kDefaultModeProfile)
+                if (!state_.DefaultMode())
                     KeyButtonClicked(*model::GButtonId(8));
             }},
         {b.profiles[0], [this] { OnProfileButton(0); }},
@@ -53,8 +52,6 @@ void CTavrinDlg::ConnectControls()
         {b.profiles[2], [this] { OnProfileButton(2); }},
         {b.defaultMode, [this] { OnDefault(); }},
         {b.switchMode, [this] { OnSwitchMode(); }},
-        {b.flipFirst, [this] { OnFlip(); }},
-        {b.flipSecond, [this] { OnFlip(); }},
     };
     for (const auto& [button, command] : commands)
         connect(button, &QAbstractButton::clicked, this, command);
@@ -98,18 +95,12 @@ void CTavrinDlg::OnCommand(int command)
 void CTavrinDlg::Apply()
 {
     // Nothing waits: the keyboard is not even asked.
-    if (!settingsModified_)
+    if (!state_.Modified())
         return;
-    // The keyboard's default mode takes no profile.
-    bool defaultMode = false;
+    // Every profile whose key map changed is written, whichever profile runs (the default mode
+    // too): macro keys of every profile follow the macro list, and nothing waits afterwards.
     profiles::ApplyResult result;
-    RunBusy([&] {
-        defaultMode = keyboard_->Active().ReadActiveProfile() > 2;
-        if (!defaultMode)
-            result = keyboard_->Transfer().Apply(app_.Working(), app_.Applied(), profiles_->WorkingFile());
-    });
-    if (defaultMode)
-        return;
+    RunBusy([&] { result = keyboard_->Transfer().Apply(app_.Working(), app_.Applied(), profiles_->WorkingFile()); });
     ShowDownloadMessages(result.download);
     if (result.Succeeded())
         SetSettingsModified(false);
@@ -190,7 +181,7 @@ void CTavrinDlg::ChooseLanguage(int languageIndex)
 {
     app_.Texts().ChooseLanguageIndex(languageIndex);
     if (app_.Texts().LanguageIndex() != languageIndex) {
-        messages_.ShowMessage("The language could not be stored in the settings; it stays as it was.");
+        messages_.ShowMessage(app_.Texts().Text(profiles::kLanguageNotStoredText));
         return;
     }
     HandleMessage(MSG_LANGUAGE, MSG_LANGUAGE_CHECK, static_cast<std::uint32_t>(app_.Texts().LanguageIndex()));
@@ -204,7 +195,7 @@ void CTavrinDlg::OnMenu()
 void CTavrinDlg::OnProfileDialog()
 {
     ProfileDialogHost host;
-    host.profileFolder = profiles::WorkingFolder(platform::DocumentsFolder()) + "/";
+    host.profileFolder = profiles::WorkingFolder(documents_) + "/";
     host.workingFile = profiles_->WorkingFile();
     host.activeProfile = ReadActiveProfile();
     host.settings = &app_.Settings();
@@ -225,17 +216,27 @@ void CTavrinDlg::OnProfileDialog()
 std::string CTavrinDlg::ApplyProfileDialog(std::optional<int> active)
 {
     std::string failure;
-    if (active) {
-        int written = device::kDeviceOk;
-        RunBusy([&] { written = keyboard_->Active().WriteActiveProfile(*active); });
-        if (written <= 0)
-            failure = "The keyboard did not take profile " + std::to_string(*active + 1) + ": "
-                + device::DeviceResultText(written) + ". It runs the profile it ran before.";
+    if (active && *active != ReadActiveProfile()) {
+        if (profiles::IsUserProfile(*active)) {
+            // As the profile buttons switch: edits waiting are applied or dropped as the user says.
+            // The dialog's own list is what is being applied, so only the window's edits count.
+            profiles::ProfileWindows windows = SwitchWindows();
+            windows.unappliedChanges = [this] { return state_.Modified(); };
+            const profiles::SwitchResult result = profiles_->SwitchProfile(*active, windows);
+            if (result.outcome == profiles::SwitchOutcome::NotTaken)
+                failure = ProfileNotTakenText(*active, result.device);
+        } else {
+            // The default mode has no key maps: edits waiting stay for Apply.
+            int written = device::kDeviceOk;
+            RunBusy([&] { written = keyboard_->Active().WriteActiveProfile(*active); });
+            if (written <= 0)
+                failure = ProfileNotTakenText(*active, written);
+        }
     }
-    ReloadFromKeyboard(false);
-    MarkProfileButton(keyboard_->Active().Value());
-    BuildProfileMenu();
-    SetSettingsModified(false);
+    // The keyboard's profiles are shown afresh only when no edit waits: edits are never dropped here.
+    if (!state_.Modified())
+        ReloadFromKeyboard();
+    ShowActiveProfile();
     return failure;
 }
 
@@ -245,7 +246,7 @@ void CTavrinDlg::OnBackup()
     if (!path)
         return;
     if (!keyboard_->Transfer().Backup(*path, app_.Working()))
-        messages_.ShowMessage("The profiles could not be saved to \"" + *path + "\"; nothing was written there.");
+        messages_.ShowMessage(app_.Texts().Text(profiles::kBackupFailedText) + "\n" + *path);
 }
 
 void CTavrinDlg::OnRestore()
@@ -271,42 +272,31 @@ void CTavrinDlg::OnRestore()
 
 void CTavrinDlg::OnDefault()
 {
+    // Read now: a profile known from before may not be the one the keyboard runs.
     const int active = ReadActiveProfile();
-    if (active == profiles::kDefaultModeProfile || active > 2)
+    ShowActiveProfile();
+    const profiles::DefaultsPlan plan
+        = profiles::PlanDefaults(active, lightingPanel_ && lighting_->PanelOpen() && lighting_->OnProfile());
+    if (plan.step == profiles::DefaultsPlan::Step::ActiveUnknown)
+        messages_.ShowMessage(app_.Texts().Text(profiles::kDefaultsActiveUnknownText));
+    if (plan.step != profiles::DefaultsPlan::Step::Ask)
         return;
     if (messages_.Ask(app_.Texts().Text("IDS_MAIN_PROMPT_DEFAULT")) != model::Answer::Yes)
         return;
-    profiles::ClearProfileAssignments(app_.Working(), active < 0 ? 0 : active, keyboard_->Session().GKeyBank());
+    profiles::ClearProfileAssignments(app_.Working(), plan.profile, keyboard_->Session().GKeyBank());
     SetSettingsModified(true);
     RefreshKeyButtons();
     Apply();
-    if (lightingPanel_)
+    if (plan.restoreLighting && lightingPanel_)
         lightingPanel_->RestoreDefaults();
 }
 
 void CTavrinDlg::OnSwitchMode()
 {
-    keySelectMode_ = !keySelectMode_;
+    state_.ToggleKeySelectMode();
     if (skin_)
-        skin_->Buttons().switchMode->setText(keySelectMode_ ? kSwitchToFunctionKeys : kSwitchToColourKeys);
+        skin_->Buttons().switchMode->setText(state_.SwitchModeLabel());
     ShowColourKeys();
-}
-
-void CTavrinDlg::OnFlip()
-{
-    const bool flipped = app_.Settings().GetSettingNumber(profiles::kProfilesSection, profiles::kFlipEntry, 0) == 0;
-    app_.Settings().WriteSettingFlag(profiles::kProfilesSection, profiles::kFlipEntry, flipped ? 1 : 0);
-    ApplyFlip(flipped);
-}
-
-void CTavrinDlg::ApplyFlip(bool flipped)
-{
-    if (!skin_)
-        return;
-    for (const auto& key : skin_->Keyboard().keys)
-        key.button->setEnabled(model::FlipEnables(key.controlId, flipped));
-    skin_->Buttons().flipIndicator->SetChecked(flipped);
-    skin_->SetArrowsUp(flipped);
 }
 
 void CTavrinDlg::KeyButtonClicked(int controlId)
@@ -315,11 +305,9 @@ void CTavrinDlg::KeyButtonClicked(int controlId)
     // buttons and the macro button still open the key editor.
     if (lightingPanel_ && lightingPanel_->TakesKeyClicks() && !model::GIndexOfButton(controlId))
         return;
-    const int active = keyboard_->Active().Value();
     const int bank = keyboard_->Session().GKeyBank();
-    if (keySelectMode_) {
-        const int profile = active >= 0 && active <= 2 ? active : 0;
-        if (profiles::ToggleColourKey(app_.Working(), profile, bank, controlId)) {
+    if (state_.KeySelectMode()) {
+        if (profiles::ToggleColourKey(app_.Working(), state_.ShownProfile(), bank, controlId)) {
             SetSettingsModified(true);
             ShowColourKeys();
         }
@@ -328,12 +316,13 @@ void CTavrinDlg::KeyButtonClicked(int controlId)
     const std::optional<std::size_t> record = model::EditedRecordOfButton(controlId, bank);
     if (!record || keyEditor_)
         return;
-    if (active < 0 || active > profiles::kDefaultModeProfile) {
-        messages_.ShowMessage("The keyboard's active profile could not be read, so it is not known which profile "
-                              "this key belongs to. Nothing was changed; plug the keyboard in again and retry.");
+    if (!profiles::IsUserProfile(state_.Active())) {
+        // The default mode keeps no key maps of its own: an edit would never reach the keyboard.
+        messages_.ShowMessage(
+            app_.Texts().Text(state_.DefaultMode() ? profiles::kDefaultModeKeysText : profiles::kActiveUnknownText));
         return;
     }
-    OpenKeyEditor(controlId, active, *record);
+    OpenKeyEditor(controlId, state_.Active(), *record);
 }
 
 void CTavrinDlg::OpenKeyEditor(int controlId, int profile, std::size_t record)

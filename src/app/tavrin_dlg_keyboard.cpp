@@ -49,7 +49,9 @@ void CTavrinDlg::OnKeyboardArrived()
     // The texts belong to the window's thread: the message is made there.
     if (!arrival.DefaultMapTaken())
         windowThread_.Call([this] { messages_.ShowMessage(app_.Texts().Text("IDS_MIAN_DEFAULT_PROMPT")); });
-    windowThread_.Call([this] { HandleMessage(MSG_PROFILE_RELOAD, MSG_PROFILE_RELOAD_CHECK, 0); });
+    // Posted, not waited for: with edits waiting the user is asked first, and a removal must not
+    // wait behind the question.
+    windowThread_.Post([this] { HandleMessage(MSG_PROFILE_RELOAD, MSG_PROFILE_RELOAD_CHECK, 0); });
 }
 
 // On a presence worker.
@@ -123,10 +125,8 @@ void CTavrinDlg::OnTimer(int timer)
         break;
     case kTimerProfileChanged:
         WhenIdle([this] {
-            MarkProfileButton(ReadActiveProfile());
-            RefreshKeyButtons();
-            ShowColourKeys();
-            BuildProfileMenu();
+            ReadActiveProfile();
+            ShowActiveProfile();
             ReloadLighting(true);
         });
         break;
@@ -138,28 +138,46 @@ void CTavrinDlg::OnTimer(int timer)
     }
 }
 
-void CTavrinDlg::OnProfileReload()
+void CTavrinDlg::ReloadProfiles()
 {
     Trace("MSG_PROFILE_RELOAD");
-    ReloadFromKeyboard(false);
-    MarkProfileButton(ReadActiveProfile());
-    BuildProfileMenu();
+    ReloadFromKeyboard();
+    ReadActiveProfile();
+    ShowActiveProfile();
     ReloadLighting(true, true);
+}
+
+void CTavrinDlg::ShowActiveProfile()
+{
+    if (state_.SetActive(keyboard_->Active().Value())) {
+        // From now on the lighting edited is the running profile's, even before its read comes; in
+        // the default mode there is none, and the panel closes.
+        lighting_->SetProfile(state_.Active());
+        ReloadLighting(true);
+    }
+    if (skin_) {
+        const std::optional<int> marked = state_.MarkedProfileButton();
+        for (int i = 0; i < profiles::kUserProfileCount; ++i)
+            skin_->Buttons().profiles[static_cast<std::size_t>(i)]->SetChecked(marked == i);
+        skin_->Buttons().workingModeLabel->setVisible(state_.ShowsWorkingModeLabel());
+    }
+    RefreshKeyButtons();
+    ShowColourKeys();
+    BuildProfileMenu();
+    if (lightingPanel_)
+        lightingPanel_->Refresh();
 }
 
 void CTavrinDlg::ReloadLighting(bool withKeyColours, bool rebuildMarks)
 {
     // Only the panel shows the lighting: while the window is hidden in the tray the keyboard is not
     // read for it, and the window reads it whole when it is laid out.
-    if (!lightingPanel_) {
-        lightingStale_ = true;
-        lightingMarksStale_ = lightingMarksStale_ || rebuildMarks;
+    const std::optional<profiles::MainWindowState::LightingRead> read
+        = state_.AskLightingRead({withKeyColours, rebuildMarks}, lightingPanel_ != nullptr);
+    if (!read)
         return;
-    }
-    withKeyColours = withKeyColours || lightingStale_;
-    rebuildMarks = rebuildMarks || lightingMarksStale_;
-    lightingStale_ = false;
-    lightingMarksStale_ = false;
+    withKeyColours = read->withKeyColours;
+    rebuildMarks = read->rebuildMarks;
     // Read on the keyboard worker into a copy (a part that fails keeps what it held), taken on the
     // window's thread once read. A newer reload of the same kind waiting behind a slow keyboard
     // replaces this one.
@@ -206,26 +224,23 @@ void CTavrinDlg::OnGKeyBank()
     ShowColourKeys();
 }
 
-void CTavrinDlg::ReloadFromKeyboard(bool keepApply)
+void CTavrinDlg::ReloadFromKeyboard()
 {
     profiles::ReloadResult result;
     RunBusy([&] { result = profiles_->ReloadFromKeyboard(); });
     RefreshKeyButtons();
-    if (!keepApply)
-        SetSettingsModified(false);
+    SetSettingsModified(false);
     if (!result.fromKeyboard && result.read.failedStep != profiles::KeyboardReadStep::ActiveProfile)
-        messages_.ShowMessage(profiles::DescribeKeyboardRead(result.read)
-            + "; the profiles shown are those of the working file, not the keyboard's.");
+        messages_.ShowMessage(
+            profiles::DescribeKeyboardRead(result.read) + "; " + app_.Texts().Text(profiles::kReadFromWorkingFileText));
 }
 
 void CTavrinDlg::RefreshKeyButtons()
 {
     if (!skin_)
         return;
-    const int active = keyboard_->Active().Value();
-    const int profile = active >= 0 && active <= 2 ? active : 0;
-    const std::vector<model::ButtonLook> looks
-        = profiles::KeyButtonLooks(app_.Working(), profile, keyboard_->Session().GKeyBank(), app_.Texts());
+    const std::vector<model::ButtonLook> looks = profiles::KeyButtonLooks(
+        app_.Working(), state_.ShownProfile(), keyboard_->Session().GKeyBank(), app_.Texts());
     for (const model::ButtonLook& look : looks)
         if (ui::CPngButton* button = skin_->Keyboard().ButtonWithId(look.controlId)) {
             button->SetChecked(look.assigned);
@@ -237,26 +252,16 @@ void CTavrinDlg::ShowColourKeys()
 {
     if (!skin_)
         return;
-    const int active = keyboard_->Active().Value();
-    const int profile = active >= 0 && active <= 2 ? active : 0;
     const int bank = keyboard_->Session().GKeyBank();
     const auto show = [&](ui::CPngButton* button, int id) {
-        const bool flag = profiles::ColourKeyFlag(app_.Working(), profile, bank, id).value_or(false);
+        const bool flag = profiles::ColourKeyFlag(app_.Working(), state_.ShownProfile(), bank, id).value_or(false);
         button->SetAlternativePictures(
-            keySelectMode_, flag ? 1 : 0, skin_->Pictures().colour0, skin_->Pictures().colour1);
+            state_.KeySelectMode(), flag ? 1 : 0, skin_->Pictures().colour0, skin_->Pictures().colour1);
     };
     for (std::size_t g = 0; g < skin_->Keyboard().gKeys.size(); ++g)
         show(skin_->Keyboard().gKeys[g], *model::GButtonId(static_cast<int>(g)));
     for (const auto& key : skin_->Keyboard().keys)
         show(key.button, key.controlId);
-}
-
-void CTavrinDlg::MarkProfileButton(int profile)
-{
-    if (!skin_)
-        return;
-    for (int i = 0; i < 3; ++i)
-        skin_->Buttons().profiles[static_cast<std::size_t>(i)]->SetChecked(i == profile);
 }
 
 void CTavrinDlg::BuildProfileMenu()
@@ -293,8 +298,7 @@ profiles::ProfileWindows CTavrinDlg::SwitchWindows()
 {
     profiles::ProfileWindows windows;
     windows.editorOpen = [] { return CTavrin_DlgComposite::OpenCount() > 0; };
-    windows.unappliedChanges
-        = [this] { return settingsModified_ || (profileDialog_ && profileDialog_->List().Modified()); };
+    windows.unappliedChanges = [this] { return EditsPending(); };
     windows.apply = [this] { Apply(); };
     windows.dropUnapplied = [this] { SetSettingsModified(false); };
     windows.onKeyboard = [this](const std::function<void()>& work) { RunBusy(work); };
@@ -312,35 +316,44 @@ void CTavrinDlg::OnProfileButton(int profile)
         return;
     const profiles::SwitchResult result = profiles_->SwitchProfile(profile, SwitchWindows());
     if (result.outcome == profiles::SwitchOutcome::NotTaken)
-        messages_.ShowMessage("The keyboard did not take profile " + std::to_string(profile + 1) + ": "
-            + device::DeviceResultText(result.device) + ". It runs the profile it ran before.");
-    if (!result.Switched())
-        return;
-    RefreshKeyButtons();
-    BuildProfileMenu();
-    MarkProfileButton(profile);
-    if (skin_)
-        skin_->Buttons().workingModeLabel->hide();
-    ShowColourKeys();
-    ReloadLighting(true);
+        messages_.ShowMessage(ProfileNotTakenText(profile, result.device));
+    ShowActiveProfile();
+    if (result.Switched())
+        ReloadLighting(true);
 }
 
-void CTavrinDlg::Reread()
+std::string CTavrinDlg::ProfileNotTakenText(int profile, int device)
 {
-    // After sleep or an unlock the keyboard may have changed meanwhile: its profiles are read
-    // again, unless the window holds changes not applied yet, which are never thrown away
-    // unasked; then only which profile runs is shown afresh.
-    WhenIdle([this] {
-        if (closed_ || !keyboard_->Presence() || keyboard_->Presence()->LastPresence() == 0)
-            return;
-        Trace("reread after the session came back");
-        if (!settingsModified_) {
-            HandleMessage(MSG_PROFILE_RELOAD, MSG_PROFILE_RELOAD_CHECK, 0);
-            return;
-        }
-        MarkProfileButton(ReadActiveProfile());
-        BuildProfileMenu();
-    });
+    const std::optional<std::string> text
+        = model::FormatNumber(app_.Texts().Text(profiles::kProfileNotTakenText), static_cast<unsigned>(profile + 1));
+    return text.value_or(app_.Texts().Text(profiles::kProfileNotTakenText)) + " (" + device::DeviceResultText(device)
+        + ")";
+}
+
+bool CTavrinDlg::EditsPending() const
+{
+    return state_.Modified() || (profileDialog_ && profileDialog_->List().Modified());
+}
+
+void CTavrinDlg::FollowKeyboardReturn(profiles::KeyboardReturn event)
+{
+    // After sleep, an unlock or an arrival the keyboard may have changed meanwhile; edits not applied
+    // yet are never thrown away unasked.
+    // The keyboard that came is read even before its presence is recorded; a session that came back
+    // reads only a keyboard that is there.
+    const bool present = keyboard_->Presence() && keyboard_->Presence()->LastPresence() != 0;
+    if (closed_ || (event == profiles::KeyboardReturn::SessionBack && !present))
+        return;
+    Trace(event == profiles::KeyboardReturn::SessionBack ? "reread after the session came back"
+                                                         : "reread after the keyboard came");
+    const bool pending = EditsPending();
+    profiles::KeyboardChangeReads reads = profiles::ReadsAfterReturn(event, pending);
+    if (reads.ask) {
+        // Asked on the window's thread with nothing of the profile data or the keyboard held.
+        const model::Answer answer = messages_.Ask(app_.Texts().Text("IDS_MAIN_UNAPPLIED_ON_RETURN_PROMPT"));
+        reads = profiles::ReadsAfterReturn(event, pending, answer);
+    }
+    FollowReads(reads);
 }
 
 }  // namespace tavrin::app

@@ -1,6 +1,7 @@
 // The main window following what tavrinctl did to the keyboard: its notice is answered at once and
 // followed afterwards, re-reading what changed as for the keyboard's own notifications, and asking
-// before the keyboard's profiles replace edits not yet applied.
+// before the keyboard's profiles replace edits not yet applied. The keyboard's own returns (an
+// arrival, a full-reload request, a session that came back) are followed the same way.
 #include <utility>
 
 #include "app/tavrin_app.h"
@@ -35,21 +36,27 @@ void CTavrinDlg::FollowKeyboardChanges(std::uint32_t changes)
 {
     if (!keyboard_->Presence() || keyboard_->Presence()->LastPresence() == 0)
         return;
-    const bool listModified = profileDialog_ && profileDialog_->List().Modified();
-    const bool editsPending = settingsModified_ || listModified;
-    profiles::KeyboardChangeReads reads = profiles::ReadsAfterKeyboardChange(changes, editsPending);
+    const bool pending = EditsPending();
+    profiles::KeyboardChangeReads reads = profiles::ReadsAfterKeyboardChange(changes, pending);
     if (reads.ask) {
         // Asked on the window's thread with nothing of the profile data or the keyboard held.
         const model::Answer answer = messages_.Ask(app_.Texts().Text("IDS_MAIN_KEYBOARD_CHANGED_PROMPT"));
-        reads = profiles::ReadsAfterKeyboardChange(changes, editsPending, answer);
+        reads = profiles::ReadsAfterKeyboardChange(changes, pending, answer);
         Trace(answer == model::Answer::Yes ? "keyboard change taken over the edits"
                                            : "edits kept over the keyboard change");
     }
+    FollowReads(reads);
+}
+
+void CTavrinDlg::FollowReads(const profiles::KeyboardChangeReads& reads)
+{
+    if (reads.forgetKeyMaps)
+        keyboard_->Download().ForgetKeyMaps();
     if (reads.profiles) {
         // The profile dialog's unapplied list goes with the other edits.
         if (profileDialog_ && profileDialog_->List().Modified())
             profileDialog_->reject();
-        HandleMessage(MSG_PROFILE_RELOAD, MSG_PROFILE_RELOAD_CHECK, 0);
+        ReloadProfiles();
     }
     if (reads.activeProfile)
         OnTimer(kTimerProfileChanged);

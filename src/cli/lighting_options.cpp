@@ -47,12 +47,6 @@ std::string Range(int low, int high)
 
 }  // namespace
 
-bool LightingRequest::ChangesSomething() const
-{
-    return effect || brightness || speed || direction || colour || colourful || presetColour || reportRate || ambient
-        || ambientColour;
-}
-
 std::optional<lighting::Colour> ParseHexColour(const std::string& text)
 {
     std::string digits = text.size() == 7 && text[0] == '#' ? text.substr(1) : text;

@@ -29,8 +29,6 @@ struct LightingRequest {
     std::optional<int> reportRate;    // choice 0–3
     std::optional<int> ambient;       // 1 or 2
     std::optional<lighting::Colour> ambientColour;
-
-    bool ChangesSomething() const;
 };
 
 // Nothing, with the reason in `error`, for an unknown option or a value out of range.

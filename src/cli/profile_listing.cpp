@@ -244,20 +244,4 @@ void WriteProfileDataAsJson(std::ostream& out, const profiles::ProfileData& data
     out << "]}\n";
 }
 
-std::string ListProfileData(const profiles::ProfileData& data, const model::LanguageTexts& texts)
-{
-    std::ostringstream out;
-    out.imbue(std::locale::classic());  // numbers as scripts read them, whatever the global locale
-    WriteProfileListing(out, data, texts);
-    return std::move(out).str();
-}
-
-std::string ProfileDataAsJson(const profiles::ProfileData& data, const model::LanguageTexts& texts)
-{
-    std::ostringstream out;
-    out.imbue(std::locale::classic());  // numbers as scripts read them, whatever the global locale
-    WriteProfileDataAsJson(out, data, texts);
-    return std::move(out).str();
-}
-
 }  // namespace tavrin::cli

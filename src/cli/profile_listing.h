@@ -17,9 +17,6 @@ namespace tavrin::cli {
 // megabytes, which a caller printing it need not hold.
 void WriteProfileListing(std::ostream& out, const profiles::ProfileData& data, const model::LanguageTexts& texts);
 void WriteProfileDataAsJson(std::ostream& out, const profiles::ProfileData& data, const model::LanguageTexts& texts);
-// The same, whole.
-std::string ListProfileData(const profiles::ProfileData& data, const model::LanguageTexts& texts);
-std::string ProfileDataAsJson(const profiles::ProfileData& data, const model::LanguageTexts& texts);
 
 // A key's English name from the key table, "key 0XX" for a code without one.
 std::string KeyName(model::KeyCode code);

@@ -24,7 +24,6 @@ struct DeviceReport {
     std::uint8_t status;
     std::uint8_t payload[kPayloadSize];
 
-    std::uint16_t Checksum() const { return static_cast<std::uint16_t>(checksum[0] | (checksum[1] << 8)); }
     std::uint16_t Address() const { return static_cast<std::uint16_t>(address[0] | (address[1] << 8)); }
     void SetAddress(std::uint16_t value)
     {

@@ -35,7 +35,6 @@ public:
         return icon;
     }
     int Shown() const { return shown_; }
-    int Remembered() const { return remembered_; }
     // After the shutdown nothing is shown.
     void Clear() { shown_ = 0; }
 

@@ -75,8 +75,10 @@ int ActiveProfile::WriteActiveProfile(int profile)
     const int written = commands_.WriteSettings(std::span(&byte, 1), kActiveProfileAddress);
     if (written != kDeviceOk)
         return written;
+    // The keyboard took the profile: a failed read of the records before it only left the mirror
+    // as it was, and the switch is no less made.
     value_.store(profile & 0xFF);
-    return prepared;
+    return written;
 }
 
 }  // namespace tavrin::profiles

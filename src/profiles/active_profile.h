@@ -34,9 +34,9 @@ public:
     // the three settings records, the closing end command) fails: the mirror, the label and the
     // stored value then keep what was last known, never a guess.
     int ReadActiveProfile();
-    // Makes a profile active on the keyboard and returns a device result: the first failure among
-    // the record reads, the end command and the profile write. A negative profile sends nothing and
-    // gives -201. The stored value takes the new profile only when the keyboard took it.
+    // Makes a profile active on the keyboard and returns the profile write's device result (the
+    // record reads before it only refresh the mirror). A negative profile sends nothing and gives
+    // -201. The stored value takes the new profile exactly when the keyboard took it.
     int WriteActiveProfile(int profile);
 
     // The last profile the keyboard reported or took.

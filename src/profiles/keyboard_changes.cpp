@@ -18,6 +18,7 @@ KeyboardChangeReads ReadsAfterKeyboardChange(
         }
         // The edits stay; which profile runs is still shown afresh, as after a session came back.
         reads.activeProfile = true;
+        reads.forgetKeyMaps = true;
     }
     reads.activeProfile = reads.activeProfile || (changes & kChangedActiveProfile) != 0;
     reads.keyColours = (changes & kChangedKeyColours) != 0;

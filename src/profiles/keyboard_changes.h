@@ -41,6 +41,9 @@ struct KeyboardChangeReads {
     // The lighting with the per-key colours, the marks rebuilt from them and the layout the panel
     // keeps them in taken from the layout file.
     bool keyColours = false;
+    // The keyboard's key maps may differ from what the program knows of them while the edits stay:
+    // the next Apply writes every profile's.
+    bool forgetKeyMaps = false;
     bool operator==(const KeyboardChangeReads&) const = default;
 };
 

@@ -104,6 +104,8 @@ std::string ArrivalState::Describe() const
 
 ArrivalState KeyboardContext::ReadArrival()
 {
+    // Whatever was known of the keyboard's key maps may not hold for the keyboard that came.
+    download_.ForgetKeyMaps();
     ArrivalState state;
     device::KeyboardBracket keyboard(session_->Link().Owner());
     if (!keyboard.Held()) {

@@ -41,12 +41,57 @@ std::string DescribeDownload(const DownloadResult& result)
     return "failed";
 }
 
-DownloadResult MacroDownload::DownloadKeysAndMacros(ProfileData& working, ProfileData& applied, bool allProfiles)
+namespace {
+
+constexpr int kProfiles = kRecordBlocks - 1;
+
+// The three key maps of a working copy, as the keyboard would receive them; under its lock.
+std::array<KeyBlockBytes, kProfiles> EncodeKeyMaps(
+    const ProfileData& records, const MacroList& positions, const KeyBlockBytes& defaults)
 {
-    constexpr int kProfiles = kRecordBlocks - 1;
+    std::array<KeyBlockBytes, kProfiles> maps{};
+    for (int profile = 0; profile < kProfiles; ++profile) {
+        const KeyBlockRecords block(&records.records[RecordNumber(profile, 0)], kRecordsPerBlock);
+        maps[static_cast<std::size_t>(profile)] = EncodeKeyBlock(block, positions, defaults);
+    }
+    return maps;
+}
+
+}  // namespace
+
+void MacroDownload::KnowKeyMaps(const std::array<KeyBlockBytes, 3>& maps)
+{
+    std::lock_guard lock(knownLock_);
+    for (std::size_t profile = 0; profile < maps.size(); ++profile)
+        known_[profile] = maps[profile];
+}
+
+void MacroDownload::ForgetKeyMaps()
+{
+    std::lock_guard lock(knownLock_);
+    known_ = {};
+}
+
+bool MacroDownload::KeyMapsWaiting(ProfileData& working) const
+{
+    std::array<KeyBlockBytes, kProfiles> maps;
+    {
+        std::lock_guard lock(working.lock);
+        if (!working.hasKeyArea)
+            return false;
+        maps = EncodeKeyMaps(working, working.macros, defaults_.Get());
+    }
+    std::lock_guard lock(knownLock_);
+    for (std::size_t profile = 0; profile < maps.size(); ++profile)
+        if (known_[profile] != maps[profile])
+            return true;
+    return false;
+}
+
+DownloadResult MacroDownload::DownloadKeysAndMacros(ProfileData& working, ProfileData& applied, KeyMaps which)
+{
     std::vector<std::uint8_t> block;
-    std::array<std::optional<KeyBlockBytes>, kProfiles> keyBlocks;
-    const KeyBlockBytes defaults = defaults_.Get();
+    std::array<KeyBlockBytes, kProfiles> keyBlocks;
     bool withNames = false;
     {
         std::scoped_lock locks(working.lock, applied.lock);
@@ -58,10 +103,9 @@ DownloadResult MacroDownload::DownloadKeysAndMacros(ProfileData& working, Profil
         }
         withNames = sizes.withNames <= capacity_.load();
         block = EncodeMacroBlock(applied.macros, withNames, withNames ? sizes.withNames : sizes.withoutNames);
-        for (int profile = 0; profile < kProfiles; ++profile) {
-            const KeyBlockRecords records(&applied.records[RecordNumber(profile, 0)], kRecordsPerBlock);
-            keyBlocks[static_cast<std::size_t>(profile)] = EncodeKeyBlock(records, working.macros, defaults);
-        }
+        // Macro keys name a macro by its place in the list: every profile's map is made from the
+        // same list, so that a deleted or moved macro changes the keys of every profile using it.
+        keyBlocks = EncodeKeyMaps(applied, working.macros, defaults_.Get());
     }
     // A single profile is written only to a user profile: an unknown one, or the default mode, is
     // refused before anything is sent.
@@ -75,7 +119,7 @@ DownloadResult MacroDownload::DownloadKeysAndMacros(ProfileData& working, Profil
     device::KeyboardBracket keyboard(commands_.Link().Owner());
     if (!keyboard.Held())
         return FailedDownload(DownloadStep::Busy, device::kDeviceBusy);
-    if (!allProfiles)
+    if (which == KeyMaps::Active)
         if (auto refused = checkProfile(activeProfile_.ReadActiveProfile()))
             return *refused;
 
@@ -88,23 +132,33 @@ DownloadResult MacroDownload::DownloadKeysAndMacros(ProfileData& working, Profil
     };
     const bool opened = step(DownloadStep::Begin, commands_.DeviceBegin());
     const bool macrosWritten = opened && step(DownloadStep::MacroArea, commands_.WriteMacroArea(block));
-    if (macrosWritten && allProfiles) {
-        for (int profile = 0; profile < kProfiles; ++profile)
-            if (!step(DownloadStep::KeyMap,
-                    commands_.WriteKeyMapBank(*keyBlocks[static_cast<std::size_t>(profile)], profile), profile))
-                break;
-    } else if (macrosWritten) {
+    std::array<bool, kProfiles> toWrite{};
+    if (macrosWritten && which == KeyMaps::Active) {
         // Read again inside the bracket: the profile may have changed on the keyboard meanwhile.
         const int profile = activeProfile_.ReadActiveProfile();
         if (auto refused = checkProfile(profile))
             result = *refused;
         else
-            step(DownloadStep::KeyMap,
-                commands_.WriteKeyMapBank(*keyBlocks[static_cast<std::size_t>(profile)], profile), profile);
+            toWrite[static_cast<std::size_t>(profile)] = true;
+    } else if (macrosWritten) {
+        std::lock_guard lock(knownLock_);
+        for (std::size_t profile = 0; profile < toWrite.size(); ++profile)
+            toWrite[profile] = which == KeyMaps::All || known_[profile] != keyBlocks[profile];
+    }
+    for (int profile = 0; profile < kProfiles && result.Succeeded(); ++profile) {
+        const auto slot = static_cast<std::size_t>(profile);
+        if (!toWrite[slot])
+            continue;
+        const bool written = step(DownloadStep::KeyMap, commands_.WriteKeyMapBank(keyBlocks[slot], profile), profile);
+        // A map whose write failed may be half written: it is not known any more.
+        std::lock_guard lock(knownLock_);
+        known_[slot] = written ? std::optional(keyBlocks[slot]) : std::nullopt;
     }
     step(DownloadStep::End, commands_.DeviceEnd());
-    if (result.Succeeded() && !commands_.Link().RepliesCameInTurn(before))
+    if (result.Succeeded() && !commands_.Link().RepliesCameInTurn(before)) {
         result = FailedDownload(DownloadStep::OutOfTurn);
+        ForgetKeyMaps();
+    }
     result.keyboardChanged = opened;
     if (!withNames && macrosWritten)
         result.messages.emplace_back(kMacroNamesDropped);

@@ -1,8 +1,10 @@
 // Sending the key assignments and macros to the keyboard, and reading its macros back.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -63,6 +65,13 @@ inline DownloadResult FailedDownload(DownloadStep step, int device = device::kDe
 // What failed, in words, for messages: "writing the key map of profile 2 failed: ...".
 std::string DescribeDownload(const DownloadResult& result);
 
+// Which key maps a download writes.
+enum class KeyMaps {
+    Active,   // the active profile's (the keyboard is asked which runs)
+    All,      // all three profiles'
+    Changed,  // every profile's whose map differs from what the keyboard is known to hold
+};
+
 class MacroDownload {
 public:
     MacroDownload(device::DeviceCommands& commands, ActiveProfile& activeProfile, model::DefaultKeyBlock& defaults)
@@ -83,7 +92,21 @@ public:
     // keyboard leaves its transfer state, and the result names the step that failed. The keyboard
     // is held from the first read of the active profile to the end command; the profile data only
     // while the blocks are made.
-    DownloadResult DownloadKeysAndMacros(ProfileData& working, ProfileData& applied, bool allProfiles);
+    DownloadResult DownloadKeysAndMacros(ProfileData& working, ProfileData& applied, KeyMaps which);
+    DownloadResult DownloadKeysAndMacros(ProfileData& working, ProfileData& applied, bool allProfiles)
+    {
+        return DownloadKeysAndMacros(working, applied, allProfiles ? KeyMaps::All : KeyMaps::Active);
+    }
+
+    // What the keyboard holds, as far as this program knows: each profile's key map as it was last
+    // read or written. A map is not known before the first read, after a write of it failed, and
+    // once another program or the keyboard itself may have changed it; a download of the changed
+    // maps writes the maps not known.
+    void KnowKeyMaps(const std::array<model::KeyBlockBytes, 3>& maps);
+    void ForgetKeyMaps();
+    // Whether any of the working copy's key maps differs from (or is not known to be) what the
+    // keyboard holds. Takes the working lock.
+    bool KeyMapsWaiting(ProfileData& working) const;
 
     // The keyboard's macros: an empty list when it holds none, nothing when a read fails. Records
     // without a name get `namePrefix` and their position + 1.
@@ -94,6 +117,8 @@ private:
     ActiveProfile& activeProfile_;
     model::DefaultKeyBlock& defaults_;
     std::atomic<std::uint32_t> capacity_{0};
+    mutable std::mutex knownLock_;  // the keyboard worker writes, the window's thread asks
+    std::array<std::optional<model::KeyBlockBytes>, 3> known_;
 };
 
 }  // namespace tavrin::profiles

@@ -105,6 +105,7 @@ KeyboardReadResult ProfileTransfer::ReadKeyboardAreas(
         return FailedRead(KeyboardReadStep::Macros);
     if (!commands_.Link().RepliesCameInTurn(before))
         return FailedRead(KeyboardReadStep::OutOfTurn);
+    download_.KnowKeyMaps(blocks);
     return {};
 }
 
@@ -176,15 +177,6 @@ std::optional<DownloadResult> ProfileTransfer::SnapshotWorkingData(ProfileData& 
     return std::nullopt;
 }
 
-DownloadResult ProfileTransfer::ApplyWorkingData(ProfileData& working, ProfileData& applied, bool allProfiles)
-{
-    if (std::optional<DownloadResult> refused = SnapshotWorkingData(working, applied))
-        return *refused;
-    // The profile data is let go before the keyboard is written: a window thread that only wants to
-    // draw the working copy never waits for a slow keyboard.
-    return download_.DownloadKeysAndMacros(working, applied, allProfiles);
-}
-
 ApplyResult ProfileTransfer::Apply(ProfileData& working, ProfileData& applied, const std::string& workingFile)
 {
     ApplyResult result;
@@ -195,7 +187,7 @@ ApplyResult ProfileTransfer::Apply(ProfileData& working, ProfileData& applied, c
         result.workingFile = SaveWorkingFileIfPresent(working, workingFile);
         refused = SnapshotWorkingData(working, applied);
     }
-    result.download = refused ? *refused : download_.DownloadKeysAndMacros(working, applied, false);
+    result.download = refused ? *refused : download_.DownloadKeysAndMacros(working, applied, KeyMaps::Changed);
     return result;
 }
 

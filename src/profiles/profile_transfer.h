@@ -44,7 +44,7 @@ struct RestoreResult {
     WorkingFileSave workingFile = WorkingFileSave::Missing;  // what became of the working file
 };
 
-// The main window's Apply: the working file saved and the active profile written.
+// The main window's Apply: the working file saved and every profile's changed key map written.
 struct ApplyResult {
     WorkingFileSave workingFile = WorkingFileSave::Missing;
     DownloadResult download;
@@ -74,12 +74,8 @@ public:
     // The same, written to `path` as a profile file; any failure writes nothing.
     KeyboardReadResult ReadKeyboardToFile(const std::string& path, std::u16string_view macroNamePrefix);
 
-    // Snapshots the working copy into the applied copy and downloads it: the active profile's keys,
-    // or all three profiles', with the macros. Takes the working lock, then the applied one, for the
-    // snapshot only. The download's messages are left in the result.
-    DownloadResult ApplyWorkingData(ProfileData& working, ProfileData& applied, bool allProfiles);
-
-    // Apply: saves the working file (when it exists), then writes the active profile; both run.
+    // Apply: saves the working file (when it exists), then writes the macros and the key map of every
+    // profile that differs from what the keyboard holds (whichever profile runs); both run.
     // The download's messages are left in the result, for the caller to show on its own thread.
     ApplyResult Apply(ProfileData& working, ProfileData& applied, const std::string& workingFile);
 

@@ -29,7 +29,6 @@ public:
     const std::string& SkinFolder() const { return skinFolder_; }
     profiles::CIniFile& Ini() { return ini_; }
 
-    const QPixmap& Background() const { return background_; }
     // The shape given to the window; empty when no mask pixel is inside.
     const QRegion& WindowRegion() const { return region_; }
     bool HasPictures() const { return !background_.isNull(); }

@@ -147,13 +147,6 @@ std::vector<std::string> MainWindowSkinKeys()
     return keys;
 }
 
-const MainControl* FindMainControl(int id)
-{
-    const auto& table = MainWindowControls();
-    const auto found = std::find_if(table.begin(), table.end(), [id](const MainControl& c) { return c.id == id; });
-    return found == table.end() ? nullptr : &*found;
-}
-
 std::string DirectionLayoutSuffix(int mode)
 {
     return lighting::DirectionPicturesOf(mode).layoutSuffix;

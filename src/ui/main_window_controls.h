@@ -111,7 +111,6 @@ struct MainControl {
 // The whole table: the window's own buttons, the 104 key buttons, the nine G buttons, Fn, the
 // arrows and the lighting panel.
 const std::vector<MainControl>& MainWindowControls();
-const MainControl* FindMainControl(int id);
 // Every key the main skin file places: each control's, and the direction group's per-effect layouts.
 std::vector<std::string> MainWindowSkinKeys();
 

@@ -114,13 +114,6 @@ void CPngButton::SetTextMargins(int left, int top, int right, int bottom)
     update();
 }
 
-void CPngButton::SetEscapementAndBold(int escapement, bool bold)
-{
-    escapement_ = escapement;
-    bold_ = bold;
-    update();
-}
-
 QFont CPngButton::TextFont() const
 {
     // The platform's heavy weight for bold text; Qt caps it at its own heaviest.

@@ -56,14 +56,12 @@ public:
         std::uint32_t format = kDefaultTextFormat);
     void SetTextMargins(int left, int top, int right, int bottom);
     // Escapement in tenths of a degree, counter-clockwise.
-    void SetEscapementAndBold(int escapement, bool bold);
     bool ShowsText() const { return showText_; }
     QFont TextFont() const;
 
     // Shown 300 ms after the mouse arrives, while active.
     void SetTooltip(const QString& text, bool activate);
     QString TooltipText() const { return tooltipText_; }
-    bool TooltipActive() const { return tooltipActive_; }
     const QTimer& TooltipTimer() const { return tooltipTimer_; }
 
     void SetAfterPaint(AfterPaint callback) { afterPaint_ = std::move(callback); }
@@ -71,7 +69,6 @@ public:
     ButtonState State() const;
     bool Hovered() const { return hover_; }
     // The picture the last redraw showed; none before the first.
-    std::optional<PictureRole> LastPicture() const { return lastPicture_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -28,7 +28,6 @@ public:
     void SetColour(std::optional<std::uint32_t> colour);
     std::optional<std::uint32_t> Colour() const { return colour_; }
 
-    void SetOtherLabel(const QString& label) { otherLabel_ = label; }
     // Replaces the colour dialog behind "other" (tests answer it in advance).
     void SetOtherColourPicker(OtherColourPicker picker) { otherPicker_ = std::move(picker); }
 

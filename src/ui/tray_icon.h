@@ -52,7 +52,6 @@ public:
     int OnTrayNotification(int identifier, TrayMouse mouse);
 
     bool Created() const { return created_; }
-    bool Hidden() const { return hidden_; }
     int Icon() const { return icon_; }
     QString Tooltip() const { return tooltip_; }
     // The menu as the user last saw it, labelled; built on demand.

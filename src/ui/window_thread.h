@@ -27,7 +27,6 @@ public:
     bool OnWindowThread() const;
     // From now on nothing more runs and nobody waits.
     void Close();
-    bool Closed() const { return closed_->load(); }
 
 private:
     QPointer<QObject> window_;

@@ -1,5 +1,5 @@
 // The main window's own commands, in-process over the real library and a real emulator: help and
-// link, the layout flip, the colour-keys view, the default command, backup and the language menu.
+// link, the colour-keys view, the default command, backup and the language menu.
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
@@ -8,7 +8,6 @@
 
 #include "app/main_window_fixture.h"
 #include "model/key_record.h"
-#include "model/layout_flip.h"
 #include "profiles/profile_file.h"
 #include "profiles/working_copy_edits.h"
 #include "ui/png_button.h"
@@ -31,24 +30,6 @@ TEST_F(MainWindowCommands, HelpAndTheLinkOpenWhereTheyPoint)
     EXPECT_EQ(opened_[2], app_.Paths().linkAddress);
 }
 
-TEST_F(MainWindowCommands, TheLayoutFlipTwiceRestoresTheKeysAndStoresZero)
-{
-    CTavrinDlg& window = OpenWithKeyboard();
-    const ui::KeyboardButtons& keyboard = window.Skin()->Keyboard();
-    const auto enabled = [&](int id) { return keyboard.ButtonWithId(id)->isEnabled(); };
-    const int f1 = model::kFlipFKeyButtons.front();
-    EXPECT_TRUE(enabled(f1));
-    window.Skin()->Buttons().flipFirst->click();
-    EXPECT_FALSE(enabled(f1));
-    EXPECT_TRUE(window.Skin()->Buttons().flipIndicator->Checked());
-    EXPECT_EQ(app_.Settings().GetSetting(profiles::kProfilesSection, profiles::kFlipEntry, ""), "1");
-    window.Skin()->Buttons().flipSecond->click();
-    EXPECT_TRUE(enabled(f1));
-    EXPECT_FALSE(window.Skin()->Buttons().flipIndicator->Checked());
-    EXPECT_EQ(app_.Settings().GetSetting(profiles::kProfilesSection, profiles::kFlipEntry, ""), "0");
-    EXPECT_TRUE(enabled(model::KeyButtonsInOrder().front().controlId)) << "keys outside the flip stay";
-}
-
 TEST_F(MainWindowCommands, TheColourKeysViewTogglesAKeysFlagAndOnlyThen)
 {
     CTavrinDlg& window = OpenWithKeyboard();
@@ -64,7 +45,7 @@ TEST_F(MainWindowCommands, TheColourKeysViewTogglesAKeysFlagAndOnlyThen)
     EXPECT_TRUE(editorOpened) << "in the function keys mode a click opens the key editor";
     EXPECT_FALSE(window.SettingsModified()) << "and Cancel changes nothing";
     switchMode->click();
-    EXPECT_EQ(switchMode->text(), kSwitchToFunctionKeys);
+    EXPECT_EQ(switchMode->text(), profiles::kSwitchToFunctionKeys);
     EXPECT_TRUE(key->AlternativeShown());
     EXPECT_EQ(key->AlternativeSelector(), 0);
     key->click();
@@ -75,7 +56,7 @@ TEST_F(MainWindowCommands, TheColourKeysViewTogglesAKeysFlagAndOnlyThen)
         EXPECT_EQ(app_.Working().Record(0, 0).colourKeyFlag, 1u) << "the first button's place";
     }
     switchMode->click();
-    EXPECT_EQ(switchMode->text(), kSwitchToColourKeys);
+    EXPECT_EQ(switchMode->text(), profiles::kSwitchToColourKeys);
     EXPECT_FALSE(key->AlternativeShown());
 }
 

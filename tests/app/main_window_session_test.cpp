@@ -70,6 +70,7 @@ TEST_F(MainWindowSession, AnUnlockReadsTheKeyboardAgainButKeepsChangesNotApplied
     EXPECT_TRUE(PumpUntil([&] { return profiles[2]->Checked() && !profiles[0]->Checked(); }));
     EXPECT_FALSE(window.Session()->Suspended());
     EXPECT_TRUE(window.SettingsModified());
+    EXPECT_EQ(window.Lighting()->Profile(), 2) << "the lighting edited is the running profile's";
     std::lock_guard lock(app_.Working().lock);
     EXPECT_EQ(app_.Working().Record(0, keyA).kind, model::KIND_KEY) << "the edit is kept";
 }

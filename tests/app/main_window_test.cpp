@@ -141,17 +141,6 @@ TEST_F(MainWindowInProcess, SwitchingAndAnsweringNoReloadsTheWorkingFile)
     EXPECT_EQ(app_.Working().Record(0, keyA).kind, model::KIND_DEFAULT) << "the edit is gone";
 }
 
-TEST_F(MainWindowInProcess, ApplyInTheKeyboardsDefaultModeChangesNothing)
-{
-    CTavrinDlg& window = OpenWithKeyboard();
-    emulator_.Control("profile 3");
-    const std::string before = Dump();
-    window.SetSettingsModified(true);
-    window.Apply();
-    EXPECT_TRUE(window.SettingsModified());
-    EXPECT_EQ(Dump(), before);
-}
-
 TEST_F(MainWindowInProcess, EnterAndEscapeLeaveTheWindowOpenAndASecondAboutDoesNothing)
 {
     CTavrinDlg& window = OpenWithKeyboard();

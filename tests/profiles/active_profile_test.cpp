@@ -136,6 +136,13 @@ TEST_F(ActiveProfileTest, AWriteReportsWhetherTheKeyboardTookIt)
     EXPECT_EQ(active_.WriteActiveProfile(1), kDeviceOk);
     EXPECT_EQ(active_.Value(), 1);
     EXPECT_EQ(active_.WriteActiveProfile(-1), kDeviceBadBank);
+
+    // The records read before the write fail, the write itself is taken: the keyboard runs the
+    // profile, and saying it refused would leave the window on the old one.
+    keyboard_.Script({Answer::StatusFF, Answer::StatusFF, Answer::StatusFF});
+    EXPECT_EQ(active_.WriteActiveProfile(2), kDeviceOk);
+    EXPECT_EQ(active_.Value(), 2);
+    EXPECT_EQ(keyboard_.Memory().settings[kActiveProfileAddress], 2);
 }
 
 }  // namespace

@@ -195,10 +195,10 @@ TEST_F(DownloadFailureTest, ApplyStaysWantedWhenTheWorkingFileIsNotSaved)
     keyboard_.deviceCount = 0;
     const profiles::ApplyResult absent = transfer.Apply(*working_, *applied_, workingFile);
     EXPECT_EQ(absent.workingFile, profiles::WorkingFileSave::Saved);
-    EXPECT_EQ(absent.download.failedStep, DownloadStep::ActiveProfile);
+    EXPECT_EQ(absent.download.failedStep, DownloadStep::Begin) << "Apply writes whichever profile runs";
     EXPECT_EQ(profiles::DescribeApply(absent),
-        "Writing to the keyboard failed (reading the active profile failed); the keyboard is unchanged, and the "
-        "working file holds the changes.");
+        "Writing to the keyboard failed (opening the transfer (begin command) failed: no keyboard is connected); "
+        "the keyboard is unchanged, and the working file holds the changes.");
 }
 
 // A message box is modal: while it is up, the window's thread goes on (a G-key bank press, a second

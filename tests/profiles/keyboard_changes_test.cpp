@@ -21,6 +21,12 @@ KeyboardChangeReads Reads(bool ask, bool profiles, bool active, bool lighting, b
 {
     return {ask, profiles, active, lighting, keyColours};
 }
+// The edits stayed over a change of the keyboard's profiles: what it holds is not known any more.
+KeyboardChangeReads Forgetting(KeyboardChangeReads reads)
+{
+    reads.forgetKeyMaps = true;
+    return reads;
+}
 
 TEST(KeyboardChanges, WhatIsReadAgainForEachNotice)
 {
@@ -45,11 +51,11 @@ TEST(KeyboardChanges, WhatIsReadAgainForEachNotice)
         {"profiles over edits, Yes: the full reload", kChangedProfiles | kChangedLighting, true, Answer::Yes,
             Reads(false, true, false, false, false)},
         {"profiles over edits, No: the edits stay, the running profile is shown", kChangedProfiles, true, Answer::No,
-            Reads(false, false, true, false, false)},
+            Forgetting(Reads(false, false, true, false, false))},
         {"profiles over edits, No, with the lighting", kChangedProfiles | kChangedLighting, true, Answer::No,
-            Reads(false, false, true, false, false)},
+            Forgetting(Reads(false, false, true, false, false))},
         {"profiles over edits, No, with key colours", kChangedProfiles | kChangedKeyColours, true, Answer::No,
-            Reads(false, false, true, false, true)},
+            Forgetting(Reads(false, false, true, false, true))},
     };
     for (const ChangeCase& c : cases)
         EXPECT_EQ(ReadsAfterKeyboardChange(c.changes, c.editsPending, c.answer), c.reads) << c.name;
