@@ -1,9 +1,10 @@
 // The main window: the program's only top-level window and the owner of its event loop. A skinned
 // dialog over the keyboard context that follows the keyboard as it comes and goes, answers the
-// private messages, timers and commands, and lives in the tray while hidden. Start-up's
-// machine-wide duties (command line, single instance, background program) happen before it, in
-// start_up. The commands are in tavrin_dlg_commands.cpp, what the keyboard reports in
-// tavrin_dlg_keyboard.cpp.
+// private messages, timers and commands, and lives in the tray while hidden. Its decisions are the
+// core's MainWindowState; the window renders it and forwards input. Start-up's machine-wide duties
+// (command line, single instance, background program, key events, the stop-signal and clock
+// watches) happen before it, in start_up. The commands are in tavrin_dlg_commands.cpp, what the
+// keyboard reports in tavrin_dlg_keyboard.cpp, tavrinctl's notices in tavrin_dlg_notices.cpp.
 #pragma once
 
 #include <QEventLoop>
@@ -81,8 +82,8 @@ public:
     // exit code (0 also for a silent end of start-up).
     int RunModal();
     // The initialisation alone, for tests that pump events themselves: binds the library (unless a
-    // keyboard context was given), follows the keyboard, lays the window out and queues MSG_INIT.
-    // False when start-up must end silently.
+    // keyboard context was given), follows the keyboard and queues MSG_INIT; the window lays itself
+    // out when first shown. False when start-up must end silently.
     bool Initialise() { return OnInitDialog(); }
 
     // A private message, handled on the window's thread; always answers 0.
