@@ -187,7 +187,12 @@ void BM_ApplyActiveProfile(benchmark::State& state)
     Clock::duration measured{};
     std::chrono::milliseconds pauses{};
     Clock::duration saving{};
+    std::uint16_t typed = 0x030;
     for (auto _ : state) {
+        // Each Apply has an edit of the running profile to write (a key that types B, then N, and
+        // so on): Apply writes the key maps that changed, and an unchanged one would not be sent.
+        typed = typed == 0x030 ? 0x031 : 0x030;
+        profiles::StoreAssignment(*working, profile, 0x1E, model::KIND_KEY, 0, typed, std::nullopt);
         const std::optional<std::uint64_t> answeredBefore = RequestsAnswered(attached.Emulator());
         const device::ReplyCount repliesBefore = link.CountReplies();
         const std::chrono::milliseconds pausedBefore = attached.Timer().Paused();
