@@ -137,7 +137,8 @@ bool CTavrinDlg::EnsureLaidOut()
     const ui::WindowButtons& buttons = skin_->Buttons();
     // The top row is always F1 to F4: the layout flip would swap them for six D keys that the
     // keyboard does not have (nothing could be edited on them), so it is not offered.
-    for (QWidget* flip : std::initializer_list<QWidget*>{buttons.flipFirst, buttons.flipSecond, buttons.flipIndicator})
+    for (QWidget* flip : std::initializer_list<QWidget*>{
+             buttons.flipFirst, buttons.flipSecond, buttons.flipIndicator, buttons.leftArrow, buttons.rightArrow})
         flip->hide();
     const std::pair<ui::CPngButton*, const char*> tooltips[]
         = {{buttons.help, "IDS_MAIN_HELP_PROMPT"}, {buttons.close, "IDS_MAIN_CLOSE_PROMPT"},

@@ -39,7 +39,7 @@ void AddTitleAndToolbar(WindowLayout& layout)
     layout.controls.push_back({"CONTROL_Working", {942, kToolbarTop + 2, 250, 28}});
 }
 
-// Above the function row: the layout flip with its blinking arrows, and the lock lights.
+// Above the function row: the place of the layout flip with its arrows, and the lock lights.
 void AddTopStrip(MainWindow& window, const KeyboardPlacement& placement)
 {
     const int stripHeight = placement.unit * 3 / 4;
@@ -50,11 +50,13 @@ void AddTopStrip(MainWindow& window, const KeyboardPlacement& placement)
     int x = centre - (22 + 34 + 92 + 34 + 22 + 4 * 6) / 2;
     window.layout.controls.push_back({"LEFT_ARROW", {x, y, 22, h}});
     x += 28;
-    window.layout.buttons.push_back(Button("FLIP_1", {x, y, 34, h}, Face::IconButton, {}, Icon::ChevronLeft));
+    // The program offers no layout flip (the keyboard has no D keys): its controls stay in the
+    // layout for skins that have them, drawn as the bare strip.
+    window.layout.buttons.push_back(Button("FLIP_1", {x, y, 34, h}, Face::Blank));
     x += 40;
-    window.layout.buttons.push_back(Button("FLIP_0", {x, y, 92, h}, Face::FlipIndicator));
+    window.layout.buttons.push_back(Button("FLIP_0", {x, y, 92, h}, Face::Blank));
     x += 98;
-    window.layout.buttons.push_back(Button("FLIP_2", {x, y, 34, h}, Face::IconButton, {}, Icon::ChevronRight));
+    window.layout.buttons.push_back(Button("FLIP_2", {x, y, 34, h}, Face::Blank));
     x += 40;
     window.layout.controls.push_back({"RIGHT_ARROW", {x, y, 22, h}});
 

@@ -26,7 +26,6 @@ enum class Face {
     IconButton,     // flat button with an icon
     CloseButton,    // icon button that turns red
     TabButton,      // page tab; `active` marks the page the picture set belongs to
-    FlipIndicator,  // layout flip: "F1–F4" normally, "D1–D6" in the "disable" picture
     LinkButton,     // web link: a globe
     Decoration,     // part of the picture that is a button for the program only: an icon or a glow line
     Blank,          // the window's background; the program draws on it (the version text, a title)

@@ -300,15 +300,6 @@ void DrawBankIndicator(QPainter& painter, const QRectF& rect, bool secondBank)
     }
 }
 
-void DrawFlipIndicator(QPainter& painter, const QRectF& rect, bool flipped)
-{
-    FillRounded(painter, rect, rect.height() / 2, QColor(22, 24, 29), QColor(50, 55, 64));
-    const QColor lit = flipped ? QColor(226, 92, 196) : colours::kAccent;
-    DrawLed(painter, QPointF(rect.left() + 12, rect.center().y()), 3.5, true, lit);
-    DrawFittedText(
-        painter, rect.adjusted(20, 0, -6, 0), flipped ? QString("D1–D6") : QString("F1–F4"), colours::kText, 12, true);
-}
-
 // The web link: a globe with an arrow leaving it, at the left of its place; the hover puts the
 // pair on a soft tile.
 void DrawLink(QPainter& painter, const QRectF& rect, State state)
@@ -586,9 +577,6 @@ void DrawImageButton(QPainter& painter, const ImageButton& button, State state, 
         break;
     case Face::TabButton:
         DrawTab(painter, rect, button.active, state);
-        break;
-    case Face::FlipIndicator:
-        DrawFlipIndicator(painter, rect, state == State::Disable);
         break;
     case Face::LinkButton:
         DrawLink(painter, rect, state);
