@@ -11,7 +11,6 @@
 #include "lighting/lighting_modes.h"
 #include "model/language_texts.h"
 #include "model/user_messages.h"
-#include "platform/private_profile.h"
 #include "ui/color_static.h"
 #include "ui/main_window_skin.h"
 #include "ui/picture_static.h"
@@ -27,13 +26,6 @@ namespace {
 using lighting::Colour;
 
 constexpr const char* kFixedColourPictures[] = {"hong", "huang", "lv", "lan"};
-
-// The names of a section of the language file ("Mode" 1–19, "LED" 1–2); "1" when missing.
-QString LanguageEntry(model::LanguageTexts& texts, const char* section, int key)
-{
-    const std::string path = model::LanguageFilePath(texts.Folder(), texts.LanguageId());
-    return QString::fromStdString(platform::GetPrivateProfileString(section, std::to_string(key), "1", path));
-}
 
 }  // namespace
 
@@ -107,11 +99,15 @@ void LightingPanel::Connect()
         ShowKeyColours();
     });
     if (QLineEdit* edit = l.userLayouts->lineEdit())
-        connect(edit, &QLineEdit::textEdited, this, [this, &editor, &l](const QString& text) {
+        connect(edit, &QLineEdit::textEdited, this, [this, &editor, &l, edit](const QString& text) {
             const int layout = editor.SelectedLayout();
             Report(editor.RenameLayout(layout, text.toStdString()));
+            // The list puts the entry's text into the edit field again, which moves the cursor to
+            // the end: typing goes on where it was.
+            const int cursor = edit->cursorPosition();
             const QSignalBlocker quiet(l.userLayouts);
             l.userLayouts->setItemText(layout, text);
+            edit->setCursorPosition(cursor);
         });
 
     // "Other" in every colour button asks through the window's seam.
@@ -405,14 +401,15 @@ void LightingPanel::FillLists()
 {
     const ui::LightingPanelControls& l = host_.skin->Lighting();
     const lighting::LightingEditor& editor = *host_.editor;
+    const std::string language = model::LanguageFilePath(host_.texts->Folder(), host_.texts->LanguageId());
     const QSignalBlocker b1(l.effects), b2(l.ambient);
     l.effects->clear();
     for (int position = 0; position < editor.Modes().Count(); ++position)
-        l.effects->addItem(LanguageEntry(*host_.texts, "Mode", editor.Modes().ModeAt(position)));
+        l.effects->addItem(QString::fromStdString(lighting::EffectName(language, editor.Modes().ModeAt(position))));
     l.effects->setCurrentIndex(editor.Modes().PositionOf(editor.State().mode));
     l.ambient->clear();
     for (int k = 1; k <= 2; ++k)
-        l.ambient->addItem(LanguageEntry(*host_.texts, "LED", k));
+        l.ambient->addItem(QString::fromStdString(lighting::AmbientName(language, k)));
     l.ambient->setCurrentIndex(editor.State().ambientChoice - 1);
 }
 
@@ -423,7 +420,7 @@ void LightingPanel::FillLayouts()
     l.userLayouts->clear();
     if (!host_.editor->Modes().Offers(lighting::kPerKeyMode) || !host_.editor->OnProfile())
         return;
-    for (const std::string& name : host_.editor->LayoutNames())
+    for (const std::string& name : host_.editor->LayoutNames(host_.texts->Text("IDS_KEYBOARD_FUNC_LAYOUT")))
         l.userLayouts->addItem(QString::fromStdString(name));
 }
 

@@ -65,7 +65,6 @@ public:
     void Tick();
 
     const QTimer& PreviewTimer() const { return previewTimer_; }
-    lighting::LightingPreview& Preview() { return preview_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

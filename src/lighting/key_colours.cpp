@@ -252,7 +252,6 @@ PerKeyOutcome PaintKey(KeyColours& colours, std::size_t slot, int controlId, Bru
     colours.SetMark(slot, *place, mark);
     outcome.colourWrites.push_back({*led, {RedOf(colour), GreenOf(colour), BlueOf(colour)}});
     outcome.entries.push_back({*led, colour, mark});
-    outcome.repainted.push_back(controlId);
     return outcome;
 }
 
@@ -268,7 +267,6 @@ PerKeyOutcome SetBaseColour(KeyColours& colours, std::size_t slot, LightingState
         if (!colours.Mark(slot, place))
             continue;
         colours.SetColour(slot, buttons[place].led, colour);
-        outcome.repainted.push_back(buttons[place].controlId);
         // The G buttons share one light; its entry is written once.
         const int led = buttons[place].led;
         if (std::none_of(
@@ -289,11 +287,9 @@ PerKeyOutcome RestoreKeyColourDefaults(KeyColours& colours, std::size_t slot, Li
     std::copy(defaults.begin(), defaults.end(), colours.Slot(slot).begin());
     state.baseColour = 0;
     const auto& buttons = LitButtons();
-    for (std::size_t place = 0; place < buttons.size(); ++place) {
-        // A key with a colour of its own no longer follows the base colour.
+    // A key with a colour of its own no longer follows the base colour.
+    for (std::size_t place = 0; place < buttons.size(); ++place)
         colours.SetMark(slot, place, place == kFnPlace || colours.ColourAt(slot, buttons[place].led) == 0);
-        outcome.repainted.push_back(buttons[place].controlId);
-    }
     outcome.colourWrites = ChunksOf(colours, slot);
     return outcome;
 }
@@ -311,11 +307,24 @@ PerKeyOutcome PaintKeys(KeyColours& colours, std::size_t slot, const std::vector
         colours.SetColour(slot, *led, paint.colour);
         colours.SetMark(slot, *place, false);
         outcome.entries.push_back({*led, paint.colour & 0xFFFFFF, false});
-        outcome.repainted.push_back(paint.controlId);
     }
     if (!outcome.entries.empty())
         outcome.colourWrites = ChunksOf(colours, slot);
     return outcome;
+}
+
+std::vector<KeyEntry> LayoutEntriesOf(const KeyColours& colours, std::size_t slot)
+{
+    std::vector<KeyEntry> entries;
+    if (slot >= kSlotCount)
+        return entries;
+    const auto& buttons = LitButtons();
+    for (std::size_t place = 0; place < buttons.size(); ++place)
+        if (place < kFirstGPlace || place == kFnPlace)
+            entries.push_back(
+                {buttons[place].led, colours.ColourAt(slot, buttons[place].led), colours.Mark(slot, place)});
+    entries.push_back({kGKeyLed, colours.ColourAt(slot, kGKeyLed), colours.Mark(slot, kFirstGPlace)});
+    return entries;
 }
 
 PerKeyOutcome TakeLayout(KeyColours& colours, std::size_t slot, const std::vector<KeyEntry>& entries)
@@ -326,12 +335,11 @@ PerKeyOutcome TakeLayout(KeyColours& colours, std::size_t slot, const std::vecto
     const auto& buttons = LitButtons();
     for (const KeyEntry& entry : entries) {
         colours.SetColour(slot, entry.led, entry.colour);
+        // The G buttons share their light, and its mark.
         for (std::size_t place = 0; place < buttons.size(); ++place)
-            if (buttons[place].led == entry.led && (place < kFirstGPlace || place == kFnPlace))
+            if (buttons[place].led == entry.led)
                 colours.SetMark(slot, place, entry.mark);
     }
-    for (const LitButton& button : buttons)
-        outcome.repainted.push_back(button.controlId);
     outcome.colourWrites = ChunksOf(colours, slot);
     return outcome;
 }

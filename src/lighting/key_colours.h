@@ -81,13 +81,11 @@ private:
 std::vector<ColourWrite> ChunksOf(const KeyColours& colours, std::size_t slot);
 
 // What a per-key change did: what to send (colour writes first, then settings writes, each set
-// bracketed), which entries the selected layout's file gets, and which buttons show a new colour.
+// bracketed) and which entries the selected layout's file gets.
 struct PerKeyOutcome {
     std::vector<ColourWrite> colourWrites;
     std::vector<SettingsWrite> settingsWrites;
     std::vector<KeyEntry> entries;
-    std::vector<int> repainted;  // control identifiers
-    bool Changed() const { return !colourWrites.empty() || !settingsWrites.empty() || !entries.empty(); }
 };
 
 // A click on a key or Fn button with `brush`; nothing for a G button or any other control.
@@ -103,7 +101,10 @@ struct KeyPaint {
     Colour colour;
 };
 PerKeyOutcome PaintKeys(KeyColours& colours, std::size_t slot, const std::vector<KeyPaint>& paints);
-// A user layout's entries (one per lit key button and Fn, as read from its file) into `slot`.
+// Everything a user layout keeps of `slot`: an entry for each key button in the button order, then
+// Fn, then the G buttons' shared light (with the mark of G1).
+std::vector<KeyEntry> LayoutEntriesOf(const KeyColours& colours, std::size_t slot);
+// A user layout's entries (as LayoutEntriesOf gives them, or fewer) into `slot`, sent whole.
 PerKeyOutcome TakeLayout(KeyColours& colours, std::size_t slot, const std::vector<KeyEntry>& entries);
 
 }  // namespace tavrin::lighting

@@ -68,6 +68,9 @@ void LightingEditor::SetProfile(int profile)
     profile_ = profile;
     if (!OnProfile())
         return;
+    // The keyboard shows each profile's colours of the layout selected last in that profile.
+    if (profile != selectedLayoutProfile_)
+        TakeSelectedLayoutFromFile();
     const Colour paint = state_.paintColour;
     state_ = StateFromSettings(snapshot_.settings, profile);
     // The paint colour is the program's own choice, shared by all profiles, once one was made.
@@ -142,17 +145,30 @@ LightingResult LightingEditor::SelectLayout(int layout)
 {
     if (!OnProfile() || layout < 0 || layout >= kUserLayoutCount)
         return {};
-    selectedLayout_ = layout;
     LightingResult result;
-    if (!files_.WriteSelectedLayout(profile_, layout))
+    // Keys painted into the shown layout were kept as they were painted, its brush and paint colour
+    // as they were chosen; the rest of what it shows (colours read from the keyboard, defaults, the
+    // base colour) only lives on the keyboard until now.
+    if (!files_.WriteLayoutKeys(
+            profile_, selectedLayout_, state_.baseColour, LayoutEntriesOf(snapshot_.colours, Slot()))
+        || !files_.WriteSelectedLayout(profile_, layout)) {
         result.fileFailure = files_.PathOf(profile_);
+        return result;
+    }
+    selectedLayout_ = layout;
     const LayoutColours colours = files_.ReadLayoutColours(profile_, layout);
     brush_ = colours.brush;
-    state_.baseColour = colours.base;
     state_.paintColour = colours.paint;
     paintChosen_ = true;
-    result.device
-        = SendPerKeyOutcome(TakeLayout(snapshot_.colours, Slot(), files_.ReadLayoutEntries(profile_, layout)));
+    PerKeyOutcome outcome = TakeLayout(snapshot_.colours, Slot(), files_.ReadLayoutEntries(profile_, layout));
+    // The record's base colour is the layout's too, so that a later read shows it and finds the
+    // keys that follow it.
+    if (colours.base != state_.baseColour) {
+        state_.baseColour = colours.base;
+        outcome.settingsWrites.push_back(
+            {field::kBaseColour, {RedOf(colours.base), GreenOf(colours.base), BlueOf(colours.base)}});
+    }
+    result.device = SendPerKeyOutcome(outcome);
     return result;
 }
 
@@ -164,11 +180,11 @@ LightingResult LightingEditor::RenameLayout(int layout, const std::string& name)
     return result;
 }
 
-std::vector<std::string> LightingEditor::LayoutNames() const
+std::vector<std::string> LightingEditor::LayoutNames(std::string_view numbered) const
 {
     std::vector<std::string> names;
     for (int layout = 0; layout < kUserLayoutCount; ++layout)
-        names.push_back(files_.LayoutName(static_cast<int>(Slot()), layout));
+        names.push_back(LayoutListName(files_.LayoutName(static_cast<int>(Slot()), layout), layout, numbered));
     return names;
 }
 
@@ -218,8 +234,8 @@ void LightingEditor::TakeSelectedLayoutFromFile()
     if (!OnProfile())
         return;
     const int layout = files_.SelectedLayout(profile_);
-    if (layout >= 0 && layout < kUserLayoutCount)
-        selectedLayout_ = layout;
+    selectedLayout_ = layout >= 0 && layout < kUserLayoutCount ? layout : 0;
+    selectedLayoutProfile_ = profile_;
 }
 
 bool LightingEditor::SetPanelOpen(bool open)

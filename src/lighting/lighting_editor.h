@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "lighting/lighting_device.h"
@@ -79,15 +80,20 @@ public:
     LightingResult ChooseBrush(Brush brush);
     // Keys painted at once from outside the panel (tavrinctl), kept in user layout `layout`.
     LightingResult PaintKeys(const std::vector<KeyPaint>& paints, int layout);
+    // The keyboard shows the selected layout: its keys and base colour are kept whole in its file
+    // first, then layout `layout` is shown and sent as its file keeps it (the same one again
+    // changes no key). When the shown layout cannot be kept, nothing changes.
     LightingResult SelectLayout(int layout);
     LightingResult RenameLayout(int layout, const std::string& name);
-    std::vector<std::string> LayoutNames() const;
+    // The ten layouts as a list shows them (see LayoutListName).
+    std::vector<std::string> LayoutNames(std::string_view numbered) const;
     // The lighting record's defaults and, when the keyboard offers effect 19, the default colours.
     LightingResult RestoreDefaults();
     // Marks from the colours read (after the keyboard is found).
     void RebuildMarks();
     // The layout last selected, as the profile's layout file has it: after keys were painted from
-    // outside the panel into that layout, the panel's next change keeps its colours there too.
+    // outside the panel into that layout, the panel's next change keeps its colours there too. A
+    // profile's layout is taken from its file too whenever another profile is taken.
     void TakeSelectedLayoutFromFile();
     bool SetPanelOpen(bool open);
 
@@ -111,6 +117,7 @@ private:
     int profile_ = 0;
     Brush brush_ = Brush::Paint;
     int selectedLayout_ = 0;
+    int selectedLayoutProfile_ = -1;  // the profile whose file selectedLayout_ was taken from
     bool panelOpen_ = false;
     bool paintChosen_ = false;  // once chosen, the paint colour outlives reloads
 };

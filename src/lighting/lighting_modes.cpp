@@ -1,5 +1,7 @@
 #include "lighting/lighting_modes.h"
 
+#include "platform/private_profile.h"
+
 namespace tavrin::lighting {
 namespace {
 
@@ -29,6 +31,14 @@ constexpr std::array<ModeTraits, kLastMode> kModes = {{
     {false, SpreadGather, NoColour, false},  // 18
     {false, NoDirection, NoColour, false},   // 19: per-key colours
 }};
+
+// The entry `number` of `section` of a language file, or the number itself.
+std::string NameOrNumber(const std::string& languageFile, const char* section, int number)
+{
+    const std::string key = std::to_string(number);
+    std::string name = platform::GetPrivateProfileString(section, key, "", languageFile);
+    return name.empty() ? key : name;
+}
 
 }  // namespace
 
@@ -60,6 +70,16 @@ int ModeTable::PositionOf(int mode) const
         if (modes_[i] == mode)
             return static_cast<int>(i);
     return -1;
+}
+
+std::string EffectName(const std::string& languageFile, int mode)
+{
+    return NameOrNumber(languageFile, "Mode", mode);
+}
+
+std::string AmbientName(const std::string& languageFile, int choice)
+{
+    return NameOrNumber(languageFile, "LED", choice);
 }
 
 unsigned VisibleLightingControls(int mode, bool panelOpen, bool onProfile, int ambientChoice)

@@ -1,5 +1,6 @@
 // The keyboard's lighting effects: what each effect number uses, which effects a keyboard offers
-// (from its identity block) and where each sits in the effect list, and which panel controls show.
+// (from its identity block) and where each sits in the effect list, what the effects and the
+// ambient-light choices are called, and which panel controls show.
 #pragma once
 
 #include <array>
@@ -7,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 
 namespace tavrin::lighting {
 
@@ -35,7 +37,6 @@ using ModeList = std::array<std::uint8_t, kModeListSize>;
 class ModeTable {
 public:
     void Rebuild(std::span<const std::uint8_t, kModeListSize> list);
-    void Clear() { count_ = 0; }
 
     // 0 for a position that holds nothing.
     int ModeAt(int position) const;
@@ -48,6 +49,13 @@ private:
     std::array<std::uint8_t, kModeListSize> modes_{};
     std::size_t count_ = 0;
 };
+
+// The names of effect `mode` (section "Mode") and of ambient-light choice `choice` (1 or 2, section
+// "LED") in the language file at `languageFile`. Where the file, its section or the entry is
+// missing, or the entry is empty, the number in decimal stands for the name, so that the entries of
+// a list can still be told apart.
+std::string EffectName(const std::string& languageFile, int mode);
+std::string AmbientName(const std::string& languageFile, int choice);
 
 // The lighting panel's controls by role, as bits.
 enum LightingControlBits : unsigned {

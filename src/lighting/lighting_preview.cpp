@@ -153,11 +153,6 @@ Colour SparkleColour(std::uint8_t entry)
 
 }  // namespace
 
-const std::array<std::array<int, kGridColumns>, kGridRows>& KeyGrid()
-{
-    return kGrid;
-}
-
 const std::array<int, 104>& SerpentineOrder()
 {
     return T().serpentine;

@@ -17,8 +17,6 @@ inline constexpr int kGridRows = 6;
 inline constexpr int kGridColumns = 23;
 inline constexpr std::size_t kWheelSize = 192;
 
-// The keys laid out in rows and columns (0 where there is none); wide keys take two cells.
-const std::array<std::array<int, kGridColumns>, kGridRows>& KeyGrid();
 // The 104 key buttons in a serpentine walk over the grid.
 const std::array<int, 104>& SerpentineOrder();
 Colour WheelColour(std::size_t entry);

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <filesystem>
 
+#include "model/language_texts.h"
 #include "platform/atomic_file.h"
 #include "platform/private_profile.h"
 
@@ -108,9 +109,14 @@ bool UserColourFile::WriteSelectedLayout(int profile, int layout) const
     return platform::WritePrivateProfileString(kSelectedSection, "mode", std::to_string(layout), PathOf(profile));
 }
 
-std::string UserColourFile::LayoutName(int profile, int layout) const
+std::optional<std::string> UserColourFile::LayoutName(int profile, int layout) const
 {
-    return platform::GetPrivateProfileString(kNamesSection, std::to_string(layout), "0", PathOf(profile));
+    const std::optional<std::string> name
+        = platform::FindProfileValue(ReadText(PathOf(profile)), kNamesSection, std::to_string(layout));
+    if (!name)
+        return std::nullopt;
+    // As much as a read into the usual buffer holds, beside its terminator.
+    return platform::CutToUtf16Units(*name, platform::kProfileBufferUnits - 1);
 }
 
 bool UserColourFile::WriteLayoutName(int profile, int layout, std::string_view name) const
@@ -134,16 +140,10 @@ LayoutColours UserColourFile::ReadLayoutColours(int profile, int layout) const
 
 bool UserColourFile::WriteLayoutColours(int profile, int layout, const LayoutColours& colours) const
 {
-    const std::string path = PathOf(profile);
-    const std::string section = LayoutSection(layout);
-    std::optional<std::string> text = TextToChange(path);
-    if (!text)
-        return false;
-    *text = platform::SetProfileValue(*text, section, "tool", colours.brush == Brush::Base ? "1" : "0");
-    *text = platform::SetProfileValue(*text, section, "jcolor", FormatColour(colours.base));
-    *text = platform::SetProfileValue(*text, section, "color", FormatColour(colours.paint));
-    std::string error;
-    return platform::WriteFileAtomically(path, *text, error);
+    return WriteSection(profile, layout,
+        {{"tool", colours.brush == Brush::Base ? "1" : "0"}, {"jcolor", FormatColour(colours.base)},
+            {"color", FormatColour(colours.paint)}},
+        {});
 }
 
 KeyEntry UserColourFile::ReadKeyEntry(int profile, int layout, int led) const
@@ -162,11 +162,14 @@ std::vector<KeyEntry> UserColourFile::ReadLayoutEntries(int profile, int layout)
         if (PaintableLedOf(button.controlId))
             leds.push_back(button.led);
     std::vector<KeyEntry> entries;
-    entries.reserve(leds.size());
+    entries.reserve(leds.size() + 1);
     for (int led : leds) {
         const std::string value = Value(text, section, std::to_string(led), kDefaultEntry);
         entries.push_back(ParseKeyEntry(value, led).value_or(KeyEntry{led, RgbColour(255, 0, 0), true}));
     }
+    if (const auto g = platform::FindProfileValue(text, section, std::to_string(kGKeyLed)))
+        if (const auto entry = ParseKeyEntry(platform::CutToUtf16Units(*g, kNumberBuffer), kGKeyLed))
+            entries.push_back(*entry);
     return entries;
 }
 
@@ -174,16 +177,37 @@ bool UserColourFile::WriteKeyEntries(int profile, int layout, std::span<const Ke
 {
     if (entries.empty())
         return true;
+    return WriteSection(profile, layout, {}, entries);
+}
+
+bool UserColourFile::WriteLayoutKeys(int profile, int layout, Colour base, std::span<const KeyEntry> entries) const
+{
+    return WriteSection(profile, layout, {{"jcolor", FormatColour(base)}}, entries);
+}
+
+bool UserColourFile::WriteSection(int profile, int layout,
+    std::initializer_list<std::pair<const char*, std::string>> values, std::span<const KeyEntry> entries) const
+{
     const std::string path = PathOf(profile);
     const std::string section = LayoutSection(layout);
     std::optional<std::string> text = TextToChange(path);
     if (!text)
         return false;
+    for (const auto& [key, value] : values)
+        *text = platform::SetProfileValue(*text, section, key, value);
     for (const KeyEntry& entry : entries)
         *text = platform::SetProfileValue(
             *text, section, std::to_string(entry.led), FormatColour(entry.colour) + (entry.mark ? ",1" : ",0"));
     std::string error;
     return platform::WriteFileAtomically(path, *text, error);
+}
+
+std::string LayoutListName(const std::optional<std::string>& given, int layout, std::string_view numbered)
+{
+    if (given && !given->empty())
+        return *given;
+    const unsigned number = static_cast<unsigned>(layout) + 1;
+    return model::FormatNumber(numbered, number).value_or(std::to_string(number));
 }
 
 std::string UserColourPrefix(const std::string& documentsFolder)

@@ -3,10 +3,12 @@
 // layout last selected; and the file that remembers whether the lighting panel was open.
 #pragma once
 
+#include <initializer_list>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "lighting/key_colours.h"
@@ -40,21 +42,34 @@ public:
 
     int SelectedLayout(int profile) const;
     bool WriteSelectedLayout(int profile, int layout) const;
-    std::string LayoutName(int profile, int layout) const;
+    // The name the user gave layout `layout`; nothing when none was given.
+    std::optional<std::string> LayoutName(int profile, int layout) const;
     bool WriteLayoutName(int profile, int layout, std::string_view name) const;
     LayoutColours ReadLayoutColours(int profile, int layout) const;
     bool WriteLayoutColours(int profile, int layout, const LayoutColours& colours) const;
     // A key never saved is red with its mark set.
     KeyEntry ReadKeyEntry(int profile, int layout, int led) const;
-    // The entries of the 104 key buttons in the button order, then Fn, read in one pass.
+    // The entries of the 104 key buttons in the button order, then Fn, read in one pass; then the
+    // G buttons' light when the layout holds it (a layout kept before it was saved whole may not).
     std::vector<KeyEntry> ReadLayoutEntries(int profile, int layout) const;
     // Written in one replacement of the file; false when it could not be written (it is then as
     // it was).
     bool WriteKeyEntries(int profile, int layout, std::span<const KeyEntry> entries) const;
+    // The base colour and `entries` of a layout, in one replacement of the file.
+    bool WriteLayoutKeys(int profile, int layout, Colour base, std::span<const KeyEntry> entries) const;
 
 private:
+    // `values` (key, value) and `entries` into the layout's section.
+    bool WriteSection(int profile, int layout, std::initializer_list<std::pair<const char*, std::string>> values,
+        std::span<const KeyEntry> entries) const;
+
     std::string prefix_;
 };
+
+// How layout `layout` (0–9) is listed: the name the user gave it, else `numbered` (a language text
+// with one number) with its number 1–10 put in, else that number alone. An empty name counts as
+// none, so that every entry of the list can be told apart.
+std::string LayoutListName(const std::optional<std::string>& given, int layout, std::string_view numbered);
 
 // The user's own files, beside the working file in the documents folder (the program's folder may
 // be shared and read-only): the layout files' prefix and the panel's file.

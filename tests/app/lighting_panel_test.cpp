@@ -3,14 +3,18 @@
 // exactly as tavrinctl's do, keys are painted instead of edited, the keyboard's own lighting change
 // reloads it, the default profile keeps it shut, and a failed write is told.
 #include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTimer>
 #include <cstdio>
 
 #include "lighting/key_colours.h"
+#include "lighting/user_colour_file.h"
 #include "main_window_fixture.h"
 #include "platform/private_profile.h"
+#include "platform/user_folders.h"
 #include "ui/color_static.h"
 #include "ui/picture_static.h"
 #include "ui/png_button.h"
@@ -32,6 +36,12 @@ int SettingsByte(const std::string& dump, int n)
 {
     return std::stoi(SettingsOf(dump).substr(2 * n, 2), nullptr, 16);
 }
+// The hex of profile 1's per-key colours.
+std::string FirstColourSlot(const std::string& dump)
+{
+    const std::size_t at = dump.find("\"colours\": [\"");
+    return at == std::string::npos ? std::string() : dump.substr(at + 13, 2 * 512);
+}
 
 class LightingPanelInWindow : public MainWindowInProcess {
 protected:
@@ -47,6 +57,24 @@ protected:
         ASSERT_GE(position, 0);
         Controls().effects->setCurrentIndex(position);
         emit Controls().effects->activated(position);
+    }
+    void ChooseLayout(int layout)
+    {
+        Controls().userLayouts->setCurrentIndex(layout);
+        emit Controls().userLayouts->activated(layout);
+    }
+    // A click on a key button of the keyboard picture.
+    ui::CPngButton* Click(int controlId)
+    {
+        ui::CPngButton* button = window_->Skin()->Keyboard().ButtonWithId(controlId);
+        const QPointF at(5, 5);
+        QMouseEvent press(
+            QEvent::MouseButtonPress, at, button->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(button, &press);
+        QMouseEvent release(
+            QEvent::MouseButtonRelease, at, button->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(button, &release);
+        return button;
     }
 };
 
@@ -111,20 +139,54 @@ TEST_F(LightingPanelInWindow, KeysArePaintedNotEditedWhileThePanelIsOpen)
     Open();
     ChooseEffect(19);
     emit Controls().paintColour->ColourChosen(0x00FF8000);  // 00 80 FF
-    ui::CPngButton* q = window_->Skin()->Keyboard().ButtonWithId(kKeyQ);
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), q->mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
-        Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(q, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), q->mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
-        Qt::NoButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(q, &release);
+    ui::CPngButton* q = Click(kKeyQ);
     EXPECT_EQ(window_->KeyEditor(), nullptr) << "no key editor while the panel paints";
-    const std::string dump = Dump();
-    const std::size_t colours = dump.find("\"colours\": [\"");
-    ASSERT_NE(colours, std::string::npos);
-    EXPECT_EQ(dump.substr(colours + 13 + 6 * 43, 6), "0080ff") << "Q is LED 43 of profile 1";
+    EXPECT_EQ(FirstColourSlot(Dump()).substr(6 * 43, 6), "0080ff") << "Q is LED 43 of profile 1";
     EXPECT_TRUE(q->FrameColourEnabled());
     EXPECT_EQ(q->FrameColour(), 0x00FF8000u);
+}
+
+// The ten user layouts can be told apart in their list, in the window's language; another layout
+// and back shows and sends exactly the colours the first one had.
+TEST_F(LightingPanelInWindow, UserLayoutsAreNamedAndKeepTheirColours)
+{
+    const lighting::UserColourFile layouts(lighting::UserColourPrefix(platform::DocumentsFolder()));
+    ASSERT_TRUE(layouts.WriteLayoutName(0, 2, "Desk"));
+    OpenWithKeyboard();
+    Open();
+    ChooseEffect(19);
+    const QComboBox* list = Controls().userLayouts;
+    ASSERT_EQ(list->count(), 10);
+    EXPECT_EQ(list->itemText(0), "Layout 1");
+    EXPECT_EQ(list->itemText(2), "Desk");
+    EXPECT_EQ(list->itemText(9), "Layout 10");
+    EXPECT_EQ(list->currentIndex(), 0);
+    // A name typed into, in the middle: each key lands where the one before it did.
+    list->lineEdit()->setCursorPosition(2);
+    for (const char* typed : {"x", "y"}) {
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, typed);
+        QCoreApplication::sendEvent(list->lineEdit(), &key);
+    }
+    EXPECT_EQ(layouts.LayoutName(0, 0), "Laxyyout 1");
+    EXPECT_EQ(list->itemText(0), "Laxyyout 1");
+
+    emit Controls().paintColour->ColourChosen(0x00FF8000);
+    ui::CPngButton* q = Click(kKeyQ);
+    const std::string shown = FirstColourSlot(Dump());
+    ASSERT_EQ(shown.substr(6 * 43, 6), "0080ff");
+    ChooseLayout(1);
+    EXPECT_EQ(FirstColourSlot(Dump()).substr(6 * 43, 6), "ff0000") << "a layout never kept shows red";
+    EXPECT_EQ(q->FrameColour(), 0x000000FFu);
+    ChooseLayout(0);
+    EXPECT_EQ(FirstColourSlot(Dump()), shown) << "every key of the first layout as it was";
+    EXPECT_EQ(q->FrameColour(), 0x00FF8000u);
+    EXPECT_EQ(list->currentIndex(), 0);
+
+    QMenu* languages = window_->WindowMenu().findChild<QMenu*>("LanguageMenu");
+    ASSERT_NE(languages, nullptr);
+    languages->actions()[1]->trigger();  // French
+    EXPECT_EQ(list->itemText(1), "Disposition 2");
+    EXPECT_EQ(list->itemText(2), "Desk");
 }
 
 TEST_F(LightingPanelInWindow, TheKeyboardsOwnLightingChangeReloadsThePanel)

@@ -2,8 +2,9 @@
 # The lighting panel on a real X desktop, driven by xdotool: the panel opens from its switch, an
 # effect is chosen from the effect list with the keyboard, the brightness slider is dragged, and
 # the keyboard (the emulator) holds the new effect and brightness in its settings; then effect 19
-# and a drag across the keys paints them, and the emulator's colour area holds the paint. Pictures
-# of the panel previewing an effect and of the per-key colours go to the folder given third.
+# and a drag across the keys paints them, and the emulator's colour area holds the paint; the first
+# user layout and the painted one again each show their own colours. Pictures of the panel
+# previewing an effect and of the per-key colours go to the folder given third.
 #   lighting_test.sh BIN-FOLDER SCREENSHOT-TOOL [PICTURE-FOLDER]
 set -euo pipefail
 
@@ -22,10 +23,17 @@ setting_is() { [ "$(settings_byte "$1")" = "$2" ]; }
 colour_is() { [ "$(colour_of "$1")" = "$2" ]; }
 # place KEY: the control's rectangle in Main.ini as "x y width height".
 place() { grep -m1 "^$1=" "$bin/Skins/Main.ini" | cut -d= -f2 | awk -F, '{ print $1, $2, $3, $4 }'; }
+# choose_layout KEY: the user layout above (Up) or below (Down) the chosen one, from the opened list.
+choose_layout() {
+  click_control Main.ini CONTROL_umCombo "$window"
+  xdotool key alt+Down
+  sleep 0.3
+  xdotool key "$1" Return
+}
 
-# User layout 1 of profile 1 paints in magenta (its keys are red, as a layout never saved).
+# User layout 2 of profile 1 paints in magenta (its keys are red, as a layout never saved).
 mkdir -p "$work/home/Documents/Tavrin_R2T"
-printf '[Mode0]\ntool=0\njcolor=0,0,0\ncolor=255,0,255\n' >"$work/home/Documents/Tavrin_R2T/UserDengColor_0.userd"
+printf '[Mode1]\ntool=0\njcolor=0,0,0\ncolor=255,0,255\n' >"$work/home/Documents/Tavrin_R2T/UserDengColor_0.userd"
 
 open_window
 [ "$(settings_byte 3)" = 01 ] || fail "the emulator does not start with effect 1"
@@ -56,16 +64,13 @@ wait_for brightness_dragged || fail "dragging the brightness slider left the key
 sleep 0.5
 picture lighting-panel "$window"
 
-# Effect 19 (Custom), the last entry; user layout 1 chosen from its list; a drag across Q W E R.
+# Effect 19 (Custom), the last entry; user layout 2 chosen from its list; a drag across Q W E R.
 click_control Main.ini CONTROL_XGcombox "$window"
 sleep 0.3
 xdotool key End Return
 wait_for setting_is 3 13 || fail "choosing effect 19 did not reach the keyboard"
-click_control Main.ini CONTROL_umCombo "$window"
-xdotool key alt+Down
-sleep 0.3
-xdotool key Return
-wait_for colour_is 47 ff0000 || fail "choosing user layout 1 did not send its colours: $(colour_of 47)"
+choose_layout Down
+wait_for colour_is 47 ff0000 || fail "choosing user layout 2 did not send its colours: $(colour_of 47)"
 read -r qx qy qw qh <<<"$(place KEY_010)"
 read -r rx _ _ _ <<<"$(place KEY_013)"
 eval "$(xdotool getwindowgeometry --shell "$window")"
@@ -82,4 +87,12 @@ for led in 43 44 45 46; do
 done
 [ "$(colour_of 47)" = ff0000 ] || fail "T was painted too: $(colour_of 47)"
 picture lighting-per-key "$window"
+
+# Layout 1 again shows the keyboard's own colours it had (Q and T black), and layout 2 its paint.
+choose_layout Up
+wait_for colour_is 43 000000 || fail "layout 1 did not come back: Q is $(colour_of 43)"
+[ "$(colour_of 47)" = 000000 ] || fail "layout 1 did not come back: T is $(colour_of 47)"
+choose_layout Down
+wait_for colour_is 43 ff00ff || fail "layout 2 lost its paint: Q is $(colour_of 43)"
+[ "$(colour_of 47)" = ff0000 ] || fail "layout 2 lost its colours: T is $(colour_of 47)"
 echo "lighting panel: effect, brightness and painted keys reached the keyboard"

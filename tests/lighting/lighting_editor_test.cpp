@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "device/fake_keyboard.h"
@@ -213,6 +214,82 @@ TEST_F(LightingEditorTest, SelectingALayoutReadsItsSectionAndSends432Bytes)
     EXPECT_EQ(editor_.Files().SelectedLayout(1), 3);
 }
 
+// The keyboard shows the selected layout. Another layout and back shows and sends exactly what the
+// first held: the colours read from the keyboard, the painted keys, the marks, the base colour (in
+// the record too) and the brush.
+TEST_F(LightingEditorTest, AnotherLayoutAndBackSendsExactlyTheFirstLayoutsColours)
+{
+    LoadedOn(1);
+    editor_.RebuildMarks();  // the factory's black keys follow the base colour
+    editor_.Change(SelectEffect(editor_.State(), kPerKeyMode));
+    const auto read = Memory().colours[1];
+    ASSERT_TRUE(editor_.SelectLayout(0).Ok());
+    EXPECT_TRUE(Memory().colours[1] == read) << "the shown layout again: the keyboard's colours stay";
+    ASSERT_TRUE(editor_.ChangeBaseColour(RgbColour(0, 0, 90)).Ok());
+    editor_.ChooseBrush(Brush::Base);
+    editor_.Paint(kKeyA);
+    editor_.ChangePaintColour(RgbColour(1, 2, 3));
+    editor_.ChooseBrush(Brush::Paint);
+    editor_.Paint(kKeyB);
+    editor_.ChooseBrush(Brush::Base);
+    const auto shown = Memory().colours[1];
+    ASSERT_EQ(KeyboardColour(1, 49), RgbColour(0, 255, 0)) << "a factory colour, never painted";
+
+    ASSERT_TRUE(editor_.SelectLayout(4).Ok());
+    EXPECT_EQ(KeyboardColour(1, 49), RgbColour(255, 0, 0)) << "a layout never kept is red";
+    EXPECT_EQ(KeyboardColour(1, 90), RgbColour(255, 0, 0));
+    EXPECT_EQ(ColourAt(Memory().settings, 35 + 12), 0u) << "its base colour is black";
+    editor_.ChooseBrush(Brush::Paint);
+
+    ASSERT_TRUE(editor_.SelectLayout(0).Ok());
+    EXPECT_TRUE(Memory().colours[1] == shown) << "every key as it was";
+    EXPECT_EQ(ColourAt(Memory().settings, 35 + 12), RgbColour(0, 0, 90));
+    EXPECT_EQ(editor_.State().baseColour, RgbColour(0, 0, 90));
+    EXPECT_EQ(editor_.State().paintColour, RgbColour(1, 2, 3));
+    EXPECT_EQ(editor_.CurrentBrush(), Brush::Base);
+    // The marks came back too: a new base colour takes the marked keys only.
+    ASSERT_TRUE(editor_.ChangeBaseColour(RgbColour(7, 7, 7)).Ok());
+    EXPECT_EQ(KeyboardColour(1, 64), RgbColour(7, 7, 7));
+    EXPECT_EQ(KeyboardColour(1, 2), RgbColour(7, 7, 7));
+    EXPECT_EQ(KeyboardColour(1, 90), RgbColour(1, 2, 3));
+    EXPECT_EQ(KeyboardColour(1, 49), RgbColour(0, 255, 0));
+}
+
+// A layout file that cannot be written: the shown layout's colours could not be kept, so it stays
+// shown and nothing is sent.
+TEST_F(LightingEditorTest, ALayoutThatCannotBeKeptIsNotLeft)
+{
+    LoadedOn(0);
+    editor_.Change(SelectEffect(editor_.State(), kPerKeyMode));
+    std::filesystem::create_directory(folder_.File("UserDengColor_0.userd"));
+    const auto shown = Memory().colours[0];
+    const std::size_t before = Sends().size();
+    const LightingResult result = editor_.SelectLayout(3);
+    EXPECT_FALSE(result.Ok());
+    EXPECT_NE(result.Describe().find("UserDengColor_0.userd"), std::string::npos) << result.Describe();
+    EXPECT_EQ(Sends().size(), before);
+    EXPECT_EQ(editor_.SelectedLayout(), 0);
+    EXPECT_TRUE(Memory().colours[0] == shown);
+}
+
+// Each profile's keyboard colours are the layout selected last in that profile's file: choosing
+// another layout there keeps them in that layout, not in the number another profile selected.
+TEST_F(LightingEditorTest, EachProfileShowsTheLayoutItsFileSelectedLast)
+{
+    std::ofstream(folder_.File("UserDengColor_1.userd")) << "[PRESENTMODE]\nmode=4\n";
+    LoadedOn(0);
+    ASSERT_TRUE(editor_.SelectLayout(2).Ok());
+    editor_.SetProfile(1);
+    EXPECT_EQ(editor_.SelectedLayout(), 4);
+    editor_.Change(SelectEffect(editor_.State(), kPerKeyMode));
+    const Colour shown = KeyboardColour(1, 49);
+    ASSERT_TRUE(editor_.SelectLayout(5).Ok());
+    EXPECT_EQ(editor_.Files().ReadKeyEntry(1, 4, 49).colour, shown);
+    EXPECT_EQ(editor_.Files().ReadKeyEntry(1, 2, 49), (KeyEntry{49, RgbColour(255, 0, 0), true})) << "untouched";
+    editor_.SetProfile(0);
+    EXPECT_EQ(editor_.SelectedLayout(), 2);
+}
+
 TEST_F(LightingEditorTest, DefaultsRestoreRecordAndColoursAndMarkTheBlackKeys)
 {
     LoadedOn(0);
@@ -289,13 +366,33 @@ TEST(UserColourFileTest, EntriesParseStrictlyAndNeverLoseTheFile)
     testing::TemporaryFolder folder;
     const UserColourFile files(folder.File("u_"));
     EXPECT_EQ(files.ReadKeyEntry(0, 9, 5), (KeyEntry{5, RgbColour(255, 0, 0), true})) << "never written";
-    EXPECT_EQ(files.LayoutName(0, 4), "0");
+    EXPECT_EQ(files.LayoutName(0, 4), std::nullopt);
     EXPECT_TRUE(files.WriteLayoutName(0, 4, ""));
     EXPECT_EQ(files.LayoutName(0, 4), "") << "an empty name is kept";
     // A folder where the file should be: nothing is written, nothing is lost.
     std::filesystem::create_directory(folder.File("u_1.userd"));
     const KeyEntry entry{5, 1, false};
     EXPECT_FALSE(files.WriteKeyEntries(1, 0, std::span(&entry, 1)));
+}
+
+// Ten layouts that can be told apart: the name the user gave, else the language's numbered name.
+TEST(UserColourFileTest, LayoutsAreListedByTheirNameElseTheirNumber)
+{
+    struct Row {
+        std::optional<std::string> given;
+        int layout;
+        const char* numbered;
+        const char* expected;
+    };
+    const Row rows[] = {
+        {std::nullopt, 0, "Layout %d", "Layout 1"}, {"", 9, "Layout %d", "Layout 10"}, {"Desk", 2, "Layout %d", "Desk"},
+        {"0", 4, "Layout %d", "0"},           // a name the user gave
+        {std::nullopt, 2, "#Error", "3"},     // the text is missing
+        {std::nullopt, 2, "Layout %s", "3"},  // or not a text for a number
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(LayoutListName(row.given, row.layout, row.numbered), row.expected)
+            << "layout " << row.layout << " named " << row.given.value_or("(none)");
 }
 
 // A slider step waiting behind a slow keyboard is replaced by the next only when the next writes

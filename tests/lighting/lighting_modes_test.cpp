@@ -1,7 +1,12 @@
-// The effect table, the effect list's positions and which controls each effect shows.
+// The effect table, the effect list's positions, the effects' and ambient choices' names and which
+// controls each effect shows.
 #include "lighting/lighting_modes.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "support/temporary_folder.h"
 
 namespace tavrin::lighting {
 namespace {
@@ -32,6 +37,35 @@ TEST(LightingModesTest, EachEffectUsesItsControls)
     }
     EXPECT_FALSE(TraitsOf(0));
     EXPECT_FALSE(TraitsOf(20));
+}
+
+// Every list shows something that tells its entries apart: a missing or empty name is the number.
+TEST(LightingModesTest, NamesComeFromTheLanguageFileElseTheNumber)
+{
+    testing::TemporaryFolder folder;
+    const std::string language = folder.File("Lang0409.ini");
+    std::ofstream(language) << "[TEXT]\n5=Not an effect\n[Mode]\n1=Wave\n2=\n19=Custom\n[LED]\n1=Single Color\n";
+    const std::string missing = folder.File("Lang0407.ini");
+    struct Row {
+        bool effect;
+        const std::string& file;
+        int number;
+        const char* expected;
+    };
+    const Row rows[] = {
+        {true, language, 1, "Wave"},
+        {true, language, 19, "Custom"},
+        {true, language, 2, "2"},  // empty
+        {true, language, 5, "5"},  // only in another section
+        {true, language, 20, "20"},
+        {true, missing, 7, "7"},
+        {false, language, 1, "Single Color"},
+        {false, language, 2, "2"},
+        {false, missing, 1, "1"},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(row.effect ? EffectName(row.file, row.number) : AmbientName(row.file, row.number), row.expected)
+            << (row.effect ? "effect " : "ambient choice ") << row.number << " in " << row.file;
 }
 
 TEST(LightingModesTest, TheEffectListHoldsOnlyOfferedEffectsInOrder)
