@@ -63,7 +63,8 @@ int CTavrinApp::InitInstance(const QStringList& arguments)
         options.runtimeFolder = startUp.RuntimeFolder();
         options.releaseStartUp = [&startUp] { startUp.Release(); };
         options.stopSignals = startUp.StopSignals();
-        options.clockWatch = &startUp.ClockWatch();
+        options.clockChanges = startUp.ClockWatch().Descriptor();
+        options.clockWasSet = [&startUp] { return startUp.ClockWatch().ClockWasSet(); };
         CTavrinDlg window(*this, std::move(options));
         startUp.Answer([&window](const InstanceMessage& message) {
             return window.HandleMessage(message.number, message.wParam, message.lParam);

@@ -362,11 +362,11 @@ void CTavrinDlg::FollowStartUpWatches()
     }
     // A clock that was set (by hand, or by time synchronisation after sleep): the keyboard may have
     // been changed meanwhile, as after a resume. Unapplied edits stay unapplied.
-    if (options_.clockWatch && options_.clockWatch->Descriptor() >= 0) {
-        auto* clock = new QSocketNotifier(options_.clockWatch->Descriptor(), QSocketNotifier::Read, this);
+    if (options_.clockChanges >= 0 && options_.clockWasSet) {
+        auto* clock = new QSocketNotifier(options_.clockChanges, QSocketNotifier::Read, this);
         connect(clock, &QSocketNotifier::activated, this, [this] {
-            if (options_.clockWatch->ClockWasSet())
-                FollowKeyboardReturn(profiles::KeyboardReturn::SessionBack);
+            if (options_.clockWasSet())
+                WhenIdle([this] { FollowKeyboardReturn(profiles::KeyboardReturn::SessionBack); });
         });
     }
 }

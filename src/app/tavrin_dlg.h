@@ -26,7 +26,6 @@
 #include "app/session_events.h"
 #include "lighting/lighting_editor.h"
 #include "model/tray_icon_state.h"
-#include "platform/clock_change_watch.h"
 #include "profiles/keyboard_context.h"
 #include "profiles/keyboard_worker.h"
 #include "profiles/main_window_state.h"
@@ -67,9 +66,11 @@ struct WindowOptions {
     // Where logind's session and sleep signals come from; the system bus when none is given.
     std::optional<QDBusConnection> logindBus;
     // What start-up watches for the window: a descriptor readable when SIGTERM or SIGINT came, and
-    // the system clock's changes. Neither when not given (a window a test builds).
+    // one readable when the system clock may have been set, with the check whether it was (which
+    // takes the reading). None when not given.
     int stopSignals = -1;
-    platform::ClockChangeWatch* clockWatch = nullptr;
+    int clockChanges = -1;
+    std::function<bool()> clockWasSet;
 };
 
 class CTavrinDlg : public ui::CBaseDialog {

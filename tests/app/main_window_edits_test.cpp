@@ -3,6 +3,7 @@
 // the keyboard does behind the window drops or sends an edit unasked.
 #include <QTimer>
 #include <sstream>
+#include <unistd.h>
 
 #include "app/main_window_fixture.h"
 #include "model/key_record.h"
@@ -183,6 +184,34 @@ TEST_F(MainWindowEdits, TheKeyboardsReloadRequestAsksAndYesTakesTheKeyboards)
     WaitForKeyboardWork();
     EXPECT_FALSE(window.SettingsModified());
     EXPECT_EQ(WorkingRecord(0, kKeyA).kind, model::KIND_DEFAULT) << "what the keyboard holds";
+}
+
+TEST_F(MainWindowEdits, AClockThatWasSetSendsNothingAndKeepsTheEdits)
+{
+    int clock[2];
+    ASSERT_EQ(::pipe(clock), 0);
+    clockChanges_ = clock[0];
+    bool heard = false;
+    clockWasSet_ = [&] {
+        heard = true;
+        char byte = 0;
+        return ::read(clock[0], &byte, 1) == 1;
+    };
+    CTavrinDlg& window = OpenWithKeyboard();
+    EditKeyA(window);
+    const std::string before = Dump();
+    ASSERT_EQ(::write(clock[1], "x", 1), 1);  // as after a resume from sleep
+    EXPECT_TRUE(PumpUntil([&] { return heard; }));
+    for (int round = 0; round < 20; ++round)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    WaitForKeyboardWork();
+    EXPECT_EQ(testing::KeyMapsAndMacrosOf(Dump()), testing::KeyMapsAndMacrosOf(before)) << "nothing was sent";
+    EXPECT_TRUE(window.SettingsModified());
+    EXPECT_TRUE(messages_.asked.empty() && messages_.shown.empty());
+    EXPECT_EQ(WorkingRecord(0, kKeyA).kind, model::KIND_KEY);
+    window_->CloseDown();
+    ::close(clock[0]);
+    ::close(clock[1]);
 }
 
 TEST_F(MainWindowEdits, OkInTheProfileDialogWithNothingChangedKeepsTheEdits)

@@ -86,6 +86,8 @@ protected:
         options.openUrl = [this](const QUrl& url) { opened_.push_back(url.toString().toStdString()); };
         options.logindBus = logindBus_;
         options.keyboardRefused = keyboardRefused_;
+        options.clockChanges = clockChanges_;
+        options.clockWasSet = clockWasSet_;
         options.keyboard = profiles::KeyboardContext::Bind(testing::BinaryFolder(), messages_, failure);
         EXPECT_TRUE(options.keyboard) << failure;
         auto window = std::make_unique<CTavrinDlg>(app_, std::move(options));
@@ -131,6 +133,9 @@ protected:
     std::optional<QDBusConnection> logindBus_;
     // Whether the keyboard refuses this user, as the "no keyboard" message asks; the system when empty.
     std::function<bool()> keyboardRefused_;
+    // Where the window hears that the clock was set; nothing when not given.
+    int clockChanges_ = -1;
+    std::function<bool()> clockWasSet_;
 };
 
 }  // namespace tavrin::app
