@@ -84,7 +84,10 @@ protected:
     {
         auto exit = std::async(std::launch::async, [arguments] {
             int code = -1;
-            testing::RunCommand("'" + testing::BinaryFolder() + "/tavrinctl' " + arguments + " >/dev/null", &code);
+            // Appended piece by piece: GCC 12 at -O3 warns falsely of an overlap in "'" + string.
+            std::string command("'");
+            command.append(testing::BinaryFolder()).append("/tavrinctl' ").append(arguments).append(" >/dev/null");
+            testing::RunCommand(command, &code);
             return code;
         });
         while (exit.wait_for(5ms) != std::future_status::ready)

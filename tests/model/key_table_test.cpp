@@ -83,7 +83,7 @@ TEST(KeyTable, TheAssignableListIsInItsDocumentedOrder)
         {"Enter", "Esc", "Backspace", "Tab", "Space", "-", "=", "[", "]", "\\", ";", "'", "`", ",", ".", "/"})
         expected.emplace_back(name);
     for (int f = 1; f <= 12; ++f)
-        expected.push_back("F" + std::to_string(f));
+        expected.push_back(std::string("F").append(std::to_string(f)));
     for (const char* name :
         {"Print Screen", "Sys Req", "Pause", "Break", "Insert", "Delete", "Home", "End", "Page Up", "Page Down", "↑",
             "↓", "←", "→", "Scroll Lock", "Caps Lock", "Num Lock", "Num /", "Num *", "Num -", "Num +", "Num Enter"})
@@ -325,7 +325,7 @@ TEST(KeyboardPicture, ButtonsAreDistinctKeysInTheButtonOrder)
              "Space", "-", "=", "[", "]", "\\", ";", "'", "`", ",", ".", "/"})
         expected.emplace_back(name);
     for (int f = 1; f <= 12; ++f)
-        expected.push_back("F" + std::to_string(f));
+        expected.push_back(std::string("F").append(std::to_string(f)));
     for (const char* name : {"Print Screen", "Pause", "Insert", "Delete", "Home", "End", "Page Up", "Page Down", "↑",
              "↓", "←", "→", "Scroll Lock", "Caps Lock", "App", "Ctrl", "Right Ctrl", "Shift", "Right Shift", "Alt",
              "Right Alt", "Win", "Right Win"})
