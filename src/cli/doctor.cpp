@@ -14,9 +14,9 @@
 #include "cli/command_results.h"
 #include "cli/keyboard_connection.h"
 #include "device/device_identity.h"
+#include "lighting/lighting_modes.h"
 #include "model/language_texts.h"
 #include "platform/executable_folder.h"
-#include "platform/private_profile.h"
 #include "platform/tolvex_binding.h"
 #include "tolvex/tolvex.h"
 
@@ -152,7 +152,7 @@ std::string UseKeyboard(const std::string& folder, std::ostream& out)
     const std::string language = model::LanguageFilePath(folder + "/", model::kDefaultLanguage);
     for (const std::uint8_t mode : modes)
         out << "  " << static_cast<int>(mode) << "  "
-            << platform::GetPrivateProfileString("Mode", std::to_string(mode), "", language) << "\n";
+            << lighting::EffectName(language, static_cast<int>(mode)) << "\n";
     return {};
 }
 

@@ -49,13 +49,13 @@ EffectNames ReadEffectNames(const std::string& toolFolder)
 {
     EffectNames names;
     for (std::size_t i = 0; i < names.size(); ++i)
-        names[i] = platform::GetPrivateProfileString("Mode", std::to_string(i + 1), "", LanguageFile(toolFolder));
+        names[i] = lighting::EffectName(LanguageFile(toolFolder), static_cast<int>(i) + 1);
     return names;
 }
 
 std::string AmbientName(const std::string& toolFolder, int choice)
 {
-    return platform::GetPrivateProfileString("LED", std::to_string(choice), "", LanguageFile(toolFolder));
+    return lighting::AmbientName(LanguageFile(toolFolder), choice);
 }
 
 void PrintLighting(

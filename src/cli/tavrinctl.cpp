@@ -18,11 +18,11 @@
 #include "cli/profile_listing.h"
 #include "cli/program_notice.h"
 #include "device/device_identity.h"
+#include "lighting/lighting_modes.h"
 #include "model/language_texts.h"
 #include "model/text_encoding.h"
 #include "platform/atomic_file.h"
 #include "platform/executable_folder.h"
-#include "platform/private_profile.h"
 #include "platform/user_folders.h"
 #include "profiles/keyboard_changes.h"
 #include "profiles/profile_file.h"
@@ -148,8 +148,8 @@ int RunInfo(const std::vector<std::string>&)
         std::cout << " none";
     std::cout << "\n";
     for (std::uint8_t mode : modes) {
-        const std::string name = platform::GetPrivateProfileString(
-            "Mode", std::to_string(mode), "", model::LanguageFilePath(ToolFolder() + "/", model::kDefaultLanguage));
+        const std::string name = lighting::EffectName(
+            model::LanguageFilePath(ToolFolder() + "/", model::kDefaultLanguage), static_cast<int>(mode));
         std::cout << "  " << static_cast<int>(mode) << "  " << name << "\n";
     }
     const int active = keyboard.ActiveProfile().ReadActiveProfile();
