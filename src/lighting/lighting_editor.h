@@ -10,10 +10,9 @@
 
 #include "lighting/lighting_device.h"
 #include "lighting/user_colour_file.h"
+#include "profiles/active_profile.h"
 
 namespace tavrin::lighting {
-
-inline constexpr int kDefaultProfile = 3;  // the keyboard's default profile has no lighting to edit
 
 // What a change did: which device step failed, and which file could not be written.
 struct LightingResult {
@@ -64,7 +63,8 @@ public:
     const ModeTable& Modes() const { return modes_; }
     const KeyColours& Colours() const { return snapshot_.colours; }
     int Profile() const { return profile_; }
-    bool OnProfile() const { return profile_ >= 0 && profile_ < kDefaultProfile; }
+    // The default mode has no lighting to edit, and neither has an unknown profile.
+    bool OnProfile() const { return profiles::IsUserProfile(profile_); }
     bool PanelOpen() const { return panelOpen_; }
     Brush CurrentBrush() const { return brush_; }
     int SelectedLayout() const { return selectedLayout_; }

@@ -15,6 +15,24 @@ namespace tavrin::profiles {
 inline constexpr int kUnknownProfile = -1;
 inline constexpr int kDefaultModeProfile = 3;
 
+inline constexpr int kUserProfileCount = 3;
+
+// Whether the keyboard's active profile is one of the three user profiles, or its default mode.
+constexpr bool IsUserProfile(int active)
+{
+    return active >= 0 && active < kUserProfileCount;
+}
+constexpr bool IsDefaultMode(int active)
+{
+    return active >= kDefaultModeProfile;
+}
+// The user profile whose keys the window shows: profile 1 in the default mode or while the
+// keyboard's profile is not known.
+constexpr int ProfileShownFor(int active)
+{
+    return IsUserProfile(active) ? active : 0;
+}
+
 using SettingsMirror = std::array<std::uint8_t, device::kSettingsAreaSize>;
 
 class ActiveProfile {
