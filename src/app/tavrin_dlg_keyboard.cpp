@@ -300,7 +300,8 @@ profiles::ProfileWindows CTavrinDlg::SwitchWindows()
     windows.editorOpen = [] { return CTavrin_DlgComposite::OpenCount() > 0; };
     windows.unappliedChanges = [this] { return EditsPending(); };
     windows.apply = [this] { Apply(); };
-    windows.dropUnapplied = [this] { SetSettingsModified(false); };
+    // What the working file holds and the keyboard does not (an Apply that failed) still waits.
+    windows.dropUnapplied = [this] { SetSettingsModified(keyboard_->Download().KeyMapsWaiting(app_.Working())); };
     windows.onKeyboard = [this](const std::function<void()>& work) { RunBusy(work); };
     windows.profileChosen = [this](int profile) {
         if (profileDialog_)

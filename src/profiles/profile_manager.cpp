@@ -43,12 +43,12 @@ SwitchResult ProfileManager::SwitchProfile(int target, const ProfileWindows& win
             if (windows.apply)
                 windows.apply();
         } else {
-            if (windows.dropUnapplied)
-                windows.dropUnapplied();
             bool known = false;
             OnKeyboard(windows, [&] { known = keyboard_.Active().ReadActiveProfile() >= 0; });
             if (known)
                 ReloadWorkingFile();
+            if (windows.dropUnapplied)
+                windows.dropUnapplied();
         }
     }
     questionGuard_ = false;

@@ -20,7 +20,7 @@ struct ProfileWindows {
     std::function<bool()> editorOpen;
     std::function<bool()> unappliedChanges;  // the main window's or the profile dialog's
     std::function<void()> apply;             // the main window's Apply, waited for
-    std::function<void()> dropUnapplied;     // the main window's Apply button goes off
+    std::function<void()> dropUnapplied;     // the edits were dropped: the main window's Apply follows
     std::function<void(int)> profileChosen;  // the profile dialog (when open) checks that row
     // Runs keyboard work and returns when it is done: the window's keyboard worker, so that its
     // thread never waits on the keyboard itself; at once when none is given.

@@ -174,6 +174,22 @@ TEST_F(MainWindowEdits, AReplugDuringApplyAsksAndNoKeepsTheEditsForTheNextApply)
     EXPECT_EQ(KeyboardHolds()->Record(0, kKeyA).kind, model::KIND_KEY);
 }
 
+TEST_F(MainWindowEdits, EditsOfAFailedApplyStillWaitAfterTheSwitchQuestionsNo)
+{
+    CTavrinDlg& window = OpenWithKeyboard();
+    EditKeyA(window);
+    emulator_.Control("fault ff 60");  // the key map's writes fail; the working file is saved first
+    window.Apply();
+    emulator_.Control("fault clear");
+    ASSERT_TRUE(window.SettingsModified());
+    window.Skin()->Buttons().profiles[1]->click();  // no answer given: No, the working file again
+    ASSERT_EQ(messages_.asked.size(), 1u);
+    EXPECT_EQ(WorkingRecord(0, kKeyA).kind, model::KIND_KEY) << "the working file holds the edit";
+    EXPECT_TRUE(window.SettingsModified()) << "and the keyboard does not: it waits for Apply";
+    window.Apply();
+    EXPECT_EQ(KeyboardHolds()->Record(0, kKeyA).kind, model::KIND_KEY);
+}
+
 TEST_F(MainWindowEdits, TheKeyboardsReloadRequestAsksAndYesTakesTheKeyboards)
 {
     CTavrinDlg& window = OpenWithKeyboard();
