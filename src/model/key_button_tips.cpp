@@ -9,10 +9,12 @@
 #include "platform/private_profile.h"
 
 namespace tavrin::model {
+
 std::string GTipName(int gIndex)
 {
+    // As the keyboard's keys are labelled.
     char name[16];
-    std::snprintf(name, sizeof name, "Y%d", gIndex + 1);
+    std::snprintf(name, sizeof name, "G%d", gIndex + 1);
     return name;
 }
 

@@ -22,10 +22,10 @@ struct ButtonLook {
     std::string tip;
 };
 
-// The name a G button's tip starts with: "Y" and its number from 1.
+// A G key's name, as its tip and the key editor's title show it: "G" and its number from 1.
 std::string GTipName(int gIndex);
 
-// The tip of a key (its displayed name) or of G index g ("Y%d"), for its record.
+// The tip of a key (its displayed name) or of G index g (GTipName), for its record.
 std::string KeyTip(const std::string& name, const KeyRecord& record, const MacroList& macros, LanguageTexts& texts);
 
 // One button shown unassigned: a key button by key code, or a G button by its record number

@@ -1,5 +1,6 @@
 #include "model/key_button_tips.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "model/language_texts.h"
@@ -45,15 +46,39 @@ TEST_F(KeyButtonTipsTest, TipsNameTheKeyAndWhatItDoes)
     EXPECT_EQ(look(1075).tip, "B" + set + texts_.Text("IDS_KEY_PROMPT_MACRO") + "Greeting)");
     EXPECT_EQ(look(1073).tip, "C" + set + texts_.Text("IDS_KEY_PROMPT_MEDIA") + DisplayedName(0x120, texts_) + ")");
     EXPECT_EQ(look(1002).tip,
-        "Y3" + set + texts_.Text("IDS_KEY_PROMPT_FUNCTION") + texts_.Text("IDS_COMPOSITE_FUNC_KEY_SAVE") + ")");
-    EXPECT_EQ(look(1000).tip, "Y1");
+        "G3" + set + texts_.Text("IDS_KEY_PROMPT_FUNCTION") + texts_.Text("IDS_COMPOSITE_FUNC_KEY_SAVE") + ")");
+    EXPECT_EQ(look(1000).tip, "G1");
     EXPECT_FALSE(look(1000).assigned);
     EXPECT_EQ(looks[kGKeyCount].controlId, 1058) << "key buttons follow in the button order, A first";
 
     const ButtonLook reset = UnassignedLook(static_cast<std::uint16_t>(GRecord(2, 1)), 1, texts_);
     EXPECT_EQ(reset.controlId, 1002);
-    EXPECT_EQ(reset.tip, "Y3");
+    EXPECT_EQ(reset.tip, "G3");
     EXPECT_EQ(UnassignedLook(0x01E, 0, texts_).tip, "A");
+}
+
+TEST_F(KeyButtonTipsTest, GKeysAreNamedAsTheKeyboardLabelsThem)
+{
+    struct Case {
+        int g;
+        int bank;
+        const char* name;
+    };
+    const Case cases[] = {{0, 0, "G1"}, {2, 0, "G3"}, {8, 0, "G9"}, {0, 1, "G1"}, {4, 1, "G5"}, {8, 1, "G9"}};
+    const std::string set = texts_.Text("IDS_KEY_PROMPT_SET");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(GTipName(c.g), c.name);
+        const ButtonLook unassigned = UnassignedLook(static_cast<std::uint16_t>(GRecord(c.g, c.bank)), c.bank, texts_);
+        EXPECT_EQ(unassigned.controlId, GButtonId(c.g).value_or(-1));
+        EXPECT_EQ(unassigned.tip, c.name);
+        working_.Record(0, GRecord(c.g, c.bank)) = {KIND_MEDIA, 0, 7, 0, 0};
+        const auto looks = KeyButtonLooks(working_, 0, c.bank, texts_);
+        const auto assigned = std::find_if(
+            looks.begin(), looks.end(), [&](const ButtonLook& look) { return look.controlId == GButtonId(c.g); });
+        ASSERT_NE(assigned, looks.end());
+        EXPECT_EQ(assigned->tip.rfind(c.name + set, 0), 0u) << assigned->tip;
+    }
 }
 
 TEST_F(KeyButtonTipsTest, ATipIsCutToTheTooltipsLimit)
