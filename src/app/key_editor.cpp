@@ -13,10 +13,6 @@
 #include "platform/key_event_adapter.h"
 #include "profiles/macro_commit.h"
 #include "profiles/working_copy_edits.h"
-#include "ui/dark_controls.h"
-#include "ui/skin_failure.h"
-#include "ui/skin_layout.h"
-#include "ui/skin_pictures.h"
 
 namespace tavrin::app {
 namespace {
@@ -39,31 +35,40 @@ struct EditorPictures {
     PagePictures function;
 };
 
+// Each page's pictures by the prefix of their file names; the pages without a disabled state use
+// the normal picture for it.
+constexpr std::array<std::pair<const char*, bool>, 5> kPagePictureFiles
+    = {{{"key", false}, {"macro", true}, {"macro2", true}, {"media", false}, {"function", false}}};
+
+std::vector<std::string> PictureFileNames()
+{
+    std::vector<std::string> names;
+    for (const auto& [prefix, hasDisable] : kPagePictureFiles)
+        for (const char* state : {"normal", "over", "down", "disable"})
+            if (hasDisable || std::string_view(state) != "disable")
+                names.push_back(std::string(prefix) + "_" + state + ".jpg");
+    return names;
+}
+
 // Loaded once per run; nothing when one is missing.
 const EditorPictures* Pictures(const std::string& folder)
 {
+    static ui::SkinPictureSet files(PictureFileNames());
     static std::optional<EditorPictures> pictures;
     if (pictures)
         return &*pictures;
-    bool complete = true;
-    const auto load = [&](const char* prefix, bool hasDisable) {
-        PagePictures page;
-        const auto one = [&](const char* state) {
-            const QImage image = ui::LoadSkinPicture(folder + prefix + "_" + state + ".jpg");
-            complete = complete && !image.isNull();
-            return QPixmap::fromImage(image);
-        };
-        page.normal = one("normal");
-        page.over = one("over");
-        page.down = one("down");
-        page.disable = hasDisable ? one("disable") : page.normal;
-        return page;
-    };
-    EditorPictures loaded{
-        load("key", false), load("macro", true), load("macro2", true), load("media", false), load("function", false)};
-    if (!complete)
+    const std::vector<QPixmap>* loaded = files.Load(folder);
+    if (!loaded)
         return nullptr;
-    pictures = std::move(loaded);
+    std::size_t next = 0;
+    std::array<PagePictures, kPagePictureFiles.size()> pages;
+    for (std::size_t page = 0; page < pages.size(); ++page) {
+        pages[page].normal = (*loaded)[next++];
+        pages[page].over = (*loaded)[next++];
+        pages[page].down = (*loaded)[next++];
+        pages[page].disable = kPagePictureFiles[page].second ? (*loaded)[next++] : pages[page].normal;
+    }
+    pictures = EditorPictures{pages[0], pages[1], pages[2], pages[3], pages[4]};
     return &*pictures;
 }
 
@@ -71,15 +76,11 @@ constexpr std::array<std::pair<const char*, EditorPage>, 4> kPageButtons
     = {{{"CONTROL_SING", EditorPage::SingleKey}, {"CONTROL_MACRO", EditorPage::Macro},
         {"CONTROL_MEDIA", EditorPage::Media}, {"CONTROL_FUNCTION", EditorPage::FunctionKey}}};
 
-constexpr std::uint32_t kButtonText = 0x00FFFFFF;
-constexpr std::uint32_t kButtonTextHover = 0x0000D7FF;
-constexpr std::uint32_t kButtonTextDisabled = 0x00808080;
-
 }  // namespace
 
 CTavrin_DlgComposite::CTavrin_DlgComposite(
     QWidget* parent, const std::string& layoutFile, const std::string& skinFolder, KeyEditorHost host)
-    : ui::CBaseDialog(parent, layoutFile, skinFolder)
+    : ui::SkinnedDialog(parent, layoutFile, skinFolder, openCount_, host.help)
     , host_(std::move(host))
 {
     setObjectName("KeyEditor");
@@ -95,24 +96,12 @@ CTavrin_DlgComposite::CTavrin_DlgComposite(
 CTavrin_DlgComposite::~CTavrin_DlgComposite()
 {
     qApp->removeEventFilter(this);
-    if (counted_)
-        --openCount_;
-}
-
-std::uint64_t CTavrin_DlgComposite::NowMs() const
-{
-    return host_.clockMs();
 }
 
 bool CTavrin_DlgComposite::LayOut()
 {
-    if (!Pictures(SkinFolder())) {
-        ui::EndForMissingSkin("the key editor's pictures could not be loaded");
+    if (!ApplyDialogSkin(Pictures(SkinFolder()) != nullptr, "the key editor's pictures"))
         return false;
-    }
-    if (!ApplySkin())
-        return false;
-    setStyleSheet(ui::DarkControlsStyle());
 
     AddButton("CONTROL_KEY", {});
     AddButton("CONTROL_CLOSE", [this] { reject(); });
@@ -124,28 +113,28 @@ bool CTavrin_DlgComposite::LayOut()
     });
     AddButton("CONTROL_OK", [this] { OnOk(); });
     AddButton("CONTROL_CANCEL", [this] { reject(); });
-    title_ = AddControl("CONTROL_TITLE", new QLabel(this));
-    keyHint_ = AddControl("KEY_SETTING", new QLabel(this));
-    singleHint_ = AddControl("TISHI_SINGLE_STATIC", new QLabel(this));
-    keyboardChoice_ = AddControl("FUNC_KEY_RADIO_KB", new QRadioButton(this));
-    keyboardLabel_ = AddControl("FUNC_KEY_STATIC_KB", new QLabel(this));
-    keyField_ = AddControl("FUNC_KEY_INPUT", new QLineEdit(this));
-    mouseChoice_ = AddControl("FUNC_KEY_RADIO_MOU", new QRadioButton(this));
-    mouseLabel_ = AddControl("FUNC_KEY_STATIC_MOU", new QLabel(this));
-    mouseList_ = AddControl("FUNC_KEY_COMBO_MOU", new QComboBox(this));
-    mediaHint_ = AddControl("MEDIA_SETTING_TISHI", new QLabel(this));
-    mediaList_ = AddControl("FUNC_MEDIA_SELECT", new QComboBox(this));
-    functionHint_ = AddControl("FUNCTION_KEY_SETTING_TISHI", new QLabel(this));
-    functionList_ = AddControl("FUNC_FUNCTION_SELECT", new QComboBox(this));
+    title_ = AddSkinControl("CONTROL_TITLE", new QLabel(this));
+    keyHint_ = AddSkinControl("KEY_SETTING", new QLabel(this));
+    singleHint_ = AddSkinControl("TISHI_SINGLE_STATIC", new QLabel(this));
+    keyboardChoice_ = AddSkinControl("FUNC_KEY_RADIO_KB", new QRadioButton(this));
+    keyboardLabel_ = AddSkinControl("FUNC_KEY_STATIC_KB", new QLabel(this));
+    keyField_ = AddSkinControl("FUNC_KEY_INPUT", new QLineEdit(this));
+    mouseChoice_ = AddSkinControl("FUNC_KEY_RADIO_MOU", new QRadioButton(this));
+    mouseLabel_ = AddSkinControl("FUNC_KEY_STATIC_MOU", new QLabel(this));
+    mouseList_ = AddSkinControl("FUNC_KEY_COMBO_MOU", new QComboBox(this));
+    mediaHint_ = AddSkinControl("MEDIA_SETTING_TISHI", new QLabel(this));
+    mediaList_ = AddSkinControl("FUNC_MEDIA_SELECT", new QComboBox(this));
+    functionHint_ = AddSkinControl("FUNCTION_KEY_SETTING_TISHI", new QLabel(this));
+    functionList_ = AddSkinControl("FUNC_FUNCTION_SELECT", new QComboBox(this));
     for (QLabel* hint : {singleHint_, mediaHint_, functionHint_})
         hint->setWordWrap(true);
     keyField_->setReadOnly(true);
     keyField_->setFocusPolicy(Qt::NoFocus);
 
     MacroPageControls macro;
-    macro.nameLabel = AddControl("MARCO_NAME_SETTING", new QLabel(this));
-    macro.names = AddControl("FUNC_MACRO_LIST", new QComboBox(this));
-    macro.rows = AddControl("FUNC_MACRO_LIST2", new QTreeWidget(this));
+    macro.nameLabel = AddSkinControl("MARCO_NAME_SETTING", new QLabel(this));
+    macro.names = AddSkinControl("FUNC_MACRO_LIST", new QComboBox(this));
+    macro.rows = AddSkinControl("FUNC_MACRO_LIST2", new QTreeWidget(this));
     macro.add = AddButton("FUNC_MACRO_ADD", {});
     macro.remove = AddButton("FUNC_MACRO_DELETE", {});
     macro.record = AddButton("FUNC_MACRO_RECORD", {});
@@ -157,25 +146,24 @@ bool CTavrin_DlgComposite::LayOut()
     macro.clearRows = AddButton("FUNC_MACRO_CLEAR", {});
     macro.undo = AddButton("FUNC_MACRO_UNDO", {});
     macro.redo = AddButton("FUNC_MACRO_REDO", {});
-    macro.mouseClicks = AddControl("FUNC_SELECT_COMBO_MOU", new QComboBox(this));
-    macro.recordDelays = AddControl("FUNC_MACRO_RECORD_DELAY", new QCheckBox(this));
-    macro.recordDelaysLabel = AddControl("FUNC_MACRO_RECORD_DELAY2", new QLabel(this));
-    macro.cyclesLabel = AddControl("FUNC_MACRO_CYCLES_PROMPT", new QLabel(this));
-    macro.cycles = AddControl("FUNC_MACRO_CYCLES", new QLineEdit(this));
+    macro.mouseClicks = AddSkinControl("FUNC_SELECT_COMBO_MOU", new QComboBox(this));
+    macro.recordDelays = AddSkinControl("FUNC_MACRO_RECORD_DELAY", new QCheckBox(this));
+    macro.recordDelaysLabel = AddSkinControl("FUNC_MACRO_RECORD_DELAY2", new QLabel(this));
+    macro.cyclesLabel = AddSkinControl("FUNC_MACRO_CYCLES_PROMPT", new QLabel(this));
+    macro.cycles = AddSkinControl("FUNC_MACRO_CYCLES", new QLineEdit(this));
 
     MacroPageHost macroHost;
     macroHost.texts = host_.texts;
     macroHost.messages = host_.messages;
     macroHost.settings = host_.settings;
-    macroHost.keysPlayMacro
-        = [this](std::uint16_t id) { return profiles::KeysPlayingMacro(*host_.working, host_.profile, id); };
+    macroHost.keysPlayMacro = [this](std::uint16_t id) { return profiles::KeysPlayingMacro(*host_.working, id); };
     macroHost.clockMs = host_.clockMs;
-    macroHost.changed = [this] { SetModified(); };
     {
         std::lock_guard lock(host_.working->lock);
         const model::EditorOpening opening
             = model::OpenEditorOn(host_.working->Record(host_.profile, host_.record), host_.macroOnly);
         macroPage_ = std::make_unique<MacroPage>(macro, std::move(macroHost), host_.working->macros, opening.macroId);
+        openedKind_ = opening.kind;
         kind_ = opening.kind;
         capturedKey_ = opening.capturedKey;
         SetTexts();
@@ -199,22 +187,14 @@ bool CTavrin_DlgComposite::LayOut()
         choose();
         if (mouseChoice_->isChecked())
             kind_ = model::KIND_KEY;
-        SetModified();
     });
-    connect(mouseList_, &QComboBox::activated, this, [this] {
-        kind_ = model::KIND_KEY;
-        SetModified();
-    });
-    for (QComboBox* list : {mediaList_, functionList_})
-        connect(list, &QComboBox::activated, this, [this] { SetModified(); });
+    connect(mouseList_, &QComboBox::activated, this, [this] { kind_ = model::KIND_KEY; });
     if (host_.macroOnly) {
         for (const EditorPage page : {EditorPage::SingleKey, EditorPage::Media, EditorPage::FunctionKey})
             PageButton(page)->setEnabled(false);
         for (QLabel* hint : {singleHint_, mediaHint_, functionHint_})
             hint->hide();
     }
-    modified_ = false;
-    macroPage_->Panel().ClearModified();
     PlaceBesideButton();
     // Every key stroke of the editor's window comes here first: captured, recorded or let through.
     qApp->installEventFilter(this);
@@ -223,28 +203,9 @@ bool CTavrin_DlgComposite::LayOut()
 
 ui::CPngButton* CTavrin_DlgComposite::AddButton(const char* key, std::function<void()> command)
 {
-    auto* button = new ui::CPngButton(this);
-    button->setObjectName(key);
-    const ui::Placement place = ui::PlaceByRule(
-        ui::PlacingRule::ImageButton, ui::ReadPlacementValue(LayoutFile(), ui::kPlacementSection, key));
-    button->setGeometry(place.x, place.y, place.width, place.height);
-    button->setProperty("offsetX", place.offsetX);
-    button->setProperty("offsetY", place.offsetY);
-    button->setEnabled(!place.disable);
-    button->SetTextStyle(true, 10, "Arial", kButtonText, kButtonTextHover, kButtonText, kButtonTextDisabled);
-    if (command)
-        connect(button, &QAbstractButton::clicked, this, std::move(command));
+    ui::CPngButton* button = AddSkinButton(key, std::move(command));
     buttons_[key] = button;
     return button;
-}
-
-template<typename Widget> Widget* CTavrin_DlgComposite::AddControl(const char* key, Widget* widget)
-{
-    widget->setObjectName(key);
-    const ui::Placement place
-        = ui::PlaceByRule(ui::PlacingRule::Plain, ui::ReadPlacementValue(LayoutFile(), ui::kPlacementSection, key));
-    widget->setGeometry(place.x, place.y, place.width, place.height);
-    return widget;
 }
 
 ui::CPngButton* CTavrin_DlgComposite::PageButton(EditorPage page) const
@@ -264,8 +225,8 @@ void CTavrin_DlgComposite::SetPagePictures(EditorPage page)
         : page == EditorPage::FunctionKey   ? all.function
                                             : all.key;
     for (const auto& [key, button] : buttons_)
-        button->SetSkin(button->property("offsetX").toInt(), button->property("offsetY").toInt(), p.normal, p.over,
-            p.down, p.disable, p.down);
+        button->SetSkin(
+            button->PictureOffset().x(), button->PictureOffset().y(), p.normal, p.over, p.down, p.disable, p.down);
 }
 
 void CTavrin_DlgComposite::ChoosePage(EditorPage page)
@@ -274,7 +235,6 @@ void CTavrin_DlgComposite::ChoosePage(EditorPage page)
         return;
     ShowPage(page);
     kind_ = static_cast<std::uint16_t>(page);
-    SetModified();
 }
 
 void CTavrin_DlgComposite::ShowPage(EditorPage page)
@@ -302,7 +262,6 @@ void CTavrin_DlgComposite::OnClear()
     capturedKey_ = model::kNoKey;
     keyboardChoice_->setChecked(true);
     kind_ = model::KIND_DEFAULT;
-    SetModified();
 }
 
 void CTavrin_DlgComposite::Capture(model::KeyCode code)
@@ -310,12 +269,6 @@ void CTavrin_DlgComposite::Capture(model::KeyCode code)
     capturedKey_ = code;
     keyField_->setText(QString::fromStdString(model::DisplayedName(code, *host_.texts)));
     kind_ = model::KIND_KEY;
-    SetModified();
-}
-
-void CTavrin_DlgComposite::SetModified()
-{
-    modified_ = true;
 }
 
 void CTavrin_DlgComposite::ApplyComposite()
@@ -325,6 +278,7 @@ void CTavrin_DlgComposite::ApplyComposite()
     const model::MacroList macros = panel.Macros();
     profiles::CommitMacroList(*host_.working, macros);
     model::EditorChoices choices;
+    choices.openedKind = openedKind_;
     choices.kind = kind_;
     choices.mouseChosen = mouseChoice_->isChecked();
     choices.capturedKey = capturedKey_;
@@ -334,15 +288,15 @@ void CTavrin_DlgComposite::ApplyComposite()
     choices.cycles = panel.Cycles();
     choices.mediaEntry = mediaList_->currentIndex();
     choices.functionEntry = functionList_->currentIndex();
-    const model::Assignment assignment = model::AssignmentOf(host_.record, choices);
-    profiles::StoreAssignment(
-        *host_.working, host_.profile, host_.record, assignment.kind, assignment.aux, assignment.value, std::nullopt);
+    // A record the editor has no page for, and that nothing changed, keeps its value and text.
+    if (const std::optional<model::Assignment> assignment = model::AssignmentOf(host_.record, choices))
+        profiles::StoreAssignment(*host_.working, host_.profile, host_.record, assignment->kind, assignment->aux,
+            assignment->value, std::nullopt);
     {
         std::lock_guard lock(host_.working->lock);
         // What was committed is the working copy's now: nothing in it is new any more.
         macroPage_->Reset(host_.working->macros);
     }
-    modified_ = false;
     if (host_.applied)
         host_.applied();
 }
@@ -442,10 +396,6 @@ void CTavrin_DlgComposite::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Enter:
     case Qt::Key_Escape:
         return;  // neither applies nor closes the editor
-    case Qt::Key_F1:
-        if (!macroPage_->Panel().Recording() && host_.help)
-            host_.help();
-        return;
     default:
         break;
     }
@@ -456,27 +406,20 @@ void CTavrin_DlgComposite::keyPressEvent(QKeyEvent* event)
             macroPage_->OnUndo();
         return;
     }
-    ui::CBaseDialog::keyPressEvent(event);
+    ui::SkinnedDialog::keyPressEvent(event);
 }
 
-void CTavrin_DlgComposite::showEvent(QShowEvent* event)
+bool CTavrin_DlgComposite::HelpAvailable() const
 {
-    if (!counted_) {
-        counted_ = true;
-        ++openCount_;
-    }
-    ui::CBaseDialog::showEvent(event);
+    // F1 may be a key stroke being recorded.
+    return !macroPage_ || !macroPage_->Panel().Recording();
 }
 
 void CTavrin_DlgComposite::done(int result)
 {
     qApp->removeEventFilter(this);
     macroPage_->StopRecording();
-    if (counted_) {
-        counted_ = false;
-        --openCount_;
-    }
-    ui::CBaseDialog::done(result);
+    ui::SkinnedDialog::done(result);
 }
 
 }  // namespace tavrin::app

@@ -24,8 +24,8 @@
 #include "model/user_messages.h"
 #include "profiles/profile_data.h"
 #include "profiles/settings_store.h"
-#include "ui/base_dialog.h"
 #include "ui/png_button.h"
+#include "ui/skinned_dialog.h"
 
 namespace tavrin::app {
 
@@ -48,7 +48,7 @@ struct KeyEditorHost {
     std::function<std::uint64_t()> clockMs;
 };
 
-class CTavrin_DlgComposite : public ui::CBaseDialog {
+class CTavrin_DlgComposite : public ui::SkinnedDialog {
     Q_OBJECT
 public:
     CTavrin_DlgComposite(
@@ -61,10 +61,7 @@ public:
     // Open editors in the whole program.
     static int OpenCount() { return openCount_; }
 
-    // The page shown and the kind that applying stores (they differ for a kind without a page).
     model::EditorPage ShownPage() const { return shown_; }
-    std::uint16_t Kind() const { return kind_; }
-    bool Modified() const { return modified_; }
     // As a click on that page's button.
     void ChoosePage(model::EditorPage page);
     void OnClear();
@@ -79,7 +76,6 @@ public:
     QComboBox& MediaList() { return *mediaList_; }
     QComboBox& FunctionList() { return *functionList_; }
     ui::CPngButton* PageButton(model::EditorPage page) const;
-    model::KeyCode CapturedKey() const { return capturedKey_; }
 
     // Sets every text in the chosen language.
     void SetTexts();
@@ -87,26 +83,24 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    void showEvent(QShowEvent* event) override;
+    bool HelpAvailable() const override;
     void done(int result) override;
 
 private:
     ui::CPngButton* AddButton(const char* key, std::function<void()> command);
-    template<typename Widget> Widget* AddControl(const char* key, Widget* widget);
     void SetPagePictures(model::EditorPage page);
     void ShowPage(model::EditorPage page);
     void Capture(model::KeyCode code);
-    void SetModified();
     void PlaceBesideButton();
     std::string Text(const char* key) const { return host_.texts->Text(key); }
-    std::uint64_t NowMs() const;
 
     KeyEditorHost host_;
     model::EditorPage shown_ = model::EditorPage::SingleKey;
+    // The kind the editor opened with, and the kind that applying stores: they differ once a page,
+    // Clear, a captured key or the mouse choice gives the key another.
+    std::uint16_t openedKind_ = model::KIND_DEFAULT;
     std::uint16_t kind_ = model::KIND_DEFAULT;
     model::KeyCode capturedKey_ = model::kNoKey;
-    bool modified_ = false;
-    bool counted_ = false;
 
     std::map<std::string, ui::CPngButton*> buttons_;
     std::unique_ptr<MacroPage> macroPage_;

@@ -35,12 +35,8 @@ MacroPage::MacroPage(
     , panel_(std::make_unique<model::MacroPanel>(
           working, selectId, ToUtf16(QString::fromStdString(Text("IDS_MACRO_NEW_PREFIX")))))
 {
-    // The option is stored as "0" or "1"; anything else reads as off and is written back so.
-    const std::string entry = RecordDelaysEntry();
-    const int stored = host_.settings->GetSettingNumber(profiles::kProfilesSection, entry, 0);
-    const bool on = stored == 1;
-    host_.settings->WriteSettingFlag(profiles::kProfilesSection, entry, on ? 1 : 0);
-    panel_->SetRecordDelays(on);
+    // Earlier versions stored the option under this text of the language then chosen.
+    panel_->SetRecordDelays(profiles::ReadRecordDelays(*host_.settings, Text("IDS_MACRO_ACTION_RECORD_DELAY")));
 
     controls_.rows->setColumnCount(3);
     controls_.rows->setRootIsDecorated(false);
@@ -63,11 +59,6 @@ std::string MacroPage::Formatted(const char* key, unsigned number) const
 {
     const std::string format = Text(key);
     return model::FormatNumber(format, number).value_or(format);
-}
-
-std::string MacroPage::RecordDelaysEntry() const
-{
-    return Text("IDS_MACRO_ACTION_RECORD_DELAY");
 }
 
 void MacroPage::Reset(const model::MacroList& working)
@@ -93,12 +84,12 @@ void MacroPage::Connect()
         connect(button, &QAbstractButton::clicked, this, [this, move = move] {
             CloseCellEditor();
             panel_->MoveSelectedRow(move);
-            Changed();
+            Refresh();
         });
     connect(c.deleteRow, &QAbstractButton::clicked, this, [this] {
         CloseCellEditor();
         panel_->DeleteSelectedRow();
-        Changed();
+        Refresh();
     });
     connect(c.clearRows, &QAbstractButton::clicked, this, [this] { OnClearRows(); });
     connect(c.undo, &QAbstractButton::clicked, this, [this] { OnUndo(); });
@@ -107,7 +98,7 @@ void MacroPage::Connect()
         if (filling_ || index < 0)
             return;
         panel_->SelectMacro(static_cast<std::size_t>(index));
-        Changed();
+        Refresh();
     });
     connect(c.names->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& text) {
         panel_->Rename(ToUtf16(text));
@@ -119,16 +110,14 @@ void MacroPage::Connect()
         else
             FillNames();
         UpdateEnables();
-        if (host_.changed)
-            host_.changed();
     });
     connect(c.mouseClicks, &QComboBox::activated, this, [this](int entry) {
         panel_->InsertMouseClick(entry, host_.clockMs());
-        Changed();
+        Refresh();
     });
     connect(c.recordDelays, &QCheckBox::clicked, this, [this](bool on) {
         panel_->SetRecordDelays(on);
-        host_.settings->WriteSettingFlag(profiles::kProfilesSection, RecordDelaysEntry(), on ? 1 : 0);
+        profiles::WriteRecordDelays(*host_.settings, on);
     });
     connect(c.cycles, &QLineEdit::textEdited, this, [this](const QString& text) {
         const std::uint8_t shown = panel_->SetCyclesText(text.toStdString());
@@ -137,8 +126,6 @@ void MacroPage::Connect()
             controls_.cycles->setText(QString::number(shown));
         }
         UpdateEnables();
-        if (host_.changed)
-            host_.changed();
     });
     connect(c.rows, &QTreeWidget::itemSelectionChanged, this, [this] {
         if (filling_)
@@ -262,20 +249,13 @@ void MacroPage::UpdateEnables()
     c.redo->setEnabled(!recording && panel_->CanRedo());
 }
 
-void MacroPage::Changed()
-{
-    Refresh();
-    if (host_.changed)
-        host_.changed();
-}
-
 void MacroPage::OnAdd()
 {
     if (!panel_->AddMacro()) {
         host_.messages->ShowMessage(Formatted("IDS_MACRO_ERR_MAX", model::kMaxMacros));
         return;
     }
-    Changed();
+    Refresh();
 }
 
 void MacroPage::OnDelete()
@@ -286,7 +266,7 @@ void MacroPage::OnDelete()
         return host_.messages->Ask(Text("IDS_KEY_MACRO_DELETE_CONFIRM_OF_KEYS")) == model::Answer::Yes;
     });
     if (deleted)
-        Changed();
+        Refresh();
 }
 
 void MacroPage::OnRecord()
@@ -307,7 +287,7 @@ void MacroPage::StopRecording()
     if (!panel_->Recording())
         return;
     panel_->StopRecording();
-    Changed();
+    Refresh();
 }
 
 void MacroPage::OnClearRows()
@@ -318,21 +298,21 @@ void MacroPage::OnClearRows()
     if (host_.messages->Ask(Text("IDS_MACRO_ACTION_CLEAR_CONFIRM")) != model::Answer::Yes)
         return;
     panel_->ClearRows();
-    Changed();
+    Refresh();
 }
 
 void MacroPage::OnUndo()
 {
     CloseCellEditor();
     if (panel_->Undo())
-        Changed();
+        Refresh();
 }
 
 void MacroPage::OnRedo()
 {
     CloseCellEditor();
     if (panel_->Redo())
-        Changed();
+        Refresh();
 }
 
 bool MacroPage::FeedKey(model::KeyCode code, bool release, bool autoRepeat)
@@ -341,7 +321,7 @@ bool MacroPage::FeedKey(model::KeyCode code, bool release, bool autoRepeat)
     if (fed == model::KeyFeed::PassThrough)
         return false;
     if (fed == model::KeyFeed::Recorded)
-        Changed();
+        Refresh();
     return true;
 }
 
@@ -368,7 +348,7 @@ void MacroPage::EditCell(int column)
             cellEditor_ = nullptr;
             if (edit.tooLarge)
                 host_.messages->ShowMessage(Formatted("IDS_MACRO_ACTION_ERR_DELAY_MAX", model::kMaxMacroDelay));
-            ChangedLater(field);
+            RefreshLater(field);
         });
         cellEditor_ = field;
     } else {
@@ -392,7 +372,7 @@ void MacroPage::EditCell(int column)
                 panel_->SetRowKey(at, static_cast<model::KeyCode>(list->itemData(index).toUInt()));
             else
                 panel_->SetRowRelease(at, index == 1);
-            ChangedLater(list);
+            RefreshLater(list);
         });
         cellEditor_ = list;
     }
@@ -400,14 +380,14 @@ void MacroPage::EditCell(int column)
     cellEditor_->setFocus();
 }
 
-void MacroPage::ChangedLater(QWidget* editor)
+void MacroPage::RefreshLater(QWidget* editor)
 {
     // The editor is still inside its own signal: it goes, and the rows are redrawn, once that
     // has returned.
     editor->hide();
     editor->deleteLater();
     QMetaObject::invokeMethod(
-        this, [this] { Changed(); }, Qt::QueuedConnection);
+        this, [this] { Refresh(); }, Qt::QueuedConnection);
 }
 
 void MacroPage::CloseCellEditor()

@@ -28,12 +28,10 @@ struct MacroPageHost {
     model::LanguageTexts* texts = nullptr;
     model::UserMessages* messages = nullptr;
     profiles::FrameworkSettings* settings = nullptr;
-    // Whether a key of the active profile plays the macro with that id.
+    // Whether a key of any profile plays the macro with that id.
     std::function<bool(std::uint16_t id)> keysPlayMacro;
     // A monotonic clock in milliseconds.
     std::function<std::uint64_t()> clockMs;
-    // Something on the page changed.
-    std::function<void()> changed;
 };
 
 // The page's controls, placed by the editor from its skin.
@@ -93,11 +91,9 @@ private:
     void FillNames();
     void FillRows();
     void UpdateEnables();
-    void Changed();
     void CloseCellEditor();
-    void ChangedLater(QWidget* editor);
+    void RefreshLater(QWidget* editor);
     std::string Text(const char* key) const { return host_.texts->Text(key); }
-    std::string RecordDelaysEntry() const;
     // The language text with the number put in, or as it stands when its format is not one.
     std::string Formatted(const char* key, unsigned number) const;
 

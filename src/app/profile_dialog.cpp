@@ -1,45 +1,25 @@
 #include "app/profile_dialog.h"
 
 #include <QHeaderView>
-#include <QKeyEvent>
 
 #include "profiles/profile_file.h"
-#include "ui/dark_controls.h"
-#include "ui/skin_failure.h"
-#include "ui/skin_layout.h"
-#include "ui/skin_pictures.h"
 
 namespace tavrin::app {
 namespace {
 
-constexpr const char* kProfileFilter = "(*.tvn)|*.tvn|(*.*)|*.*||";
-
-struct ProfilePictures {
-    QPixmap normal;
-    QPixmap over;
-    QPixmap down;
-};
-
-// Loaded once per run; nothing when one is missing.
-const ProfilePictures* Pictures(const std::string& skinFolder)
+// The buttons' pictures: normal, hover and pressed. Loaded once per run.
+enum ProfilePicture { kNormal, kOver, kDown };
+ui::SkinPictureSet& Pictures()
 {
-    static std::optional<ProfilePictures> pictures;
-    if (!pictures) {
-        const QImage normal = ui::LoadSkinPicture(skinFolder + "Profile_normal.jpg");
-        const QImage over = ui::LoadSkinPicture(skinFolder + "Profile_over.jpg");
-        const QImage down = ui::LoadSkinPicture(skinFolder + "Profile_down.jpg");
-        if (normal.isNull() || over.isNull() || down.isNull())
-            return nullptr;
-        pictures = ProfilePictures{QPixmap::fromImage(normal), QPixmap::fromImage(over), QPixmap::fromImage(down)};
-    }
-    return &*pictures;
+    static ui::SkinPictureSet pictures({"Profile_normal.jpg", "Profile_over.jpg", "Profile_down.jpg"});
+    return pictures;
 }
 
 }  // namespace
 
 CTavrin_DlgProfile::CTavrin_DlgProfile(
     QWidget* parent, const std::string& layoutFile, const std::string& skinFolder, ProfileDialogHost host)
-    : ui::CBaseDialog(parent, layoutFile, skinFolder)
+    : ui::SkinnedDialog(parent, layoutFile, skinFolder, openCount_, host.help)
     , host_(std::move(host))
     , list_(profiles::ProfileList::ForProfiles(host_.workingFile, host_.activeProfile))
 {
@@ -47,31 +27,9 @@ CTavrin_DlgProfile::CTavrin_DlgProfile(
     setWindowTitle(QString::fromStdString(host_.texts->Text("IDS_PROFILE_DIALOG_TITLE")));
 }
 
-void CTavrin_DlgProfile::showEvent(QShowEvent* event)
-{
-    if (!counted_) {
-        counted_ = true;
-        ++openCount_;
-    }
-    ui::CBaseDialog::showEvent(event);
-}
-
-void CTavrin_DlgProfile::done(int result)
-{
-    if (counted_) {
-        counted_ = false;
-        --openCount_;
-    }
-    ui::CBaseDialog::done(result);
-}
-
 bool CTavrin_DlgProfile::LayOut()
 {
-    if (!Pictures(SkinFolder())) {
-        ui::EndForMissingSkin("the profile dialog's pictures could not be loaded");
-        return false;
-    }
-    if (!ApplySkin())
+    if (!ApplyDialogSkin(Pictures().Load(SkinFolder()) != nullptr, "the profile dialog's pictures"))
         return false;
     const auto text = [this](const char* key) { return host_.texts->Text(key); };
     AddButton("FUNC_ADD", "IDS_PROFILE_ADD", [this] { OnAdd(); });
@@ -81,11 +39,7 @@ bool CTavrin_DlgProfile::LayOut()
     AddButton("CONTROL_OK", "IDS_MAIN_OK", [this] { OnOk(); });
     AddButton("CONTROL_CANCEL", "IDS_MAIN_Cancel", [this] { reject(); });
 
-    table_ = new QTreeWidget(this);
-    table_->setObjectName("PROGRAM_LIST");
-    const ui::Placement place = ui::PlaceByRule(
-        ui::PlacingRule::Plain, ui::ReadPlacementValue(LayoutFile(), ui::kPlacementSection, "PROGRAM_LIST"));
-    table_->setGeometry(place.x, place.y, place.width, place.height);
+    table_ = AddSkinControl("PROGRAM_LIST", new QTreeWidget(this));
     table_->setColumnCount(3);
     table_->setHeaderLabels({QString::fromStdString(text("IDS_PROFILE_COLUMN_ACTIVE")),
         QString::fromStdString(text("IDS_PROFILE_COLUMN_NAME")),
@@ -94,8 +48,6 @@ bool CTavrin_DlgProfile::LayOut()
     table_->setColumnWidth(1, 120);
     table_->setColumnWidth(2, 230);
     table_->setRootIsDecorated(false);
-    // The list sits on the skin's dark panel.
-    table_->setStyleSheet(ui::DarkControlsStyle());
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setAllColumnsShowFocus(true);
     connect(table_, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int column) {
@@ -113,18 +65,11 @@ bool CTavrin_DlgProfile::LayOut()
 
 ui::CPngButton* CTavrin_DlgProfile::AddButton(const char* key, const char* text, std::function<void()> command)
 {
-    const ProfilePictures& p = *Pictures(SkinFolder());
-    auto* button = new ui::CPngButton(this);
-    button->setObjectName(key);
-    const ui::Placement place = ui::PlaceByRule(
-        ui::PlacingRule::ImageButton, ui::ReadPlacementValue(LayoutFile(), ui::kPlacementSection, key));
-    button->setGeometry(place.x, place.y, place.width, place.height);
-    button->SetSkin(place.offsetX, place.offsetY, p.normal, p.over, p.down, p.normal, p.down, false);
-    button->setEnabled(!place.disable);
-    // The faces are blank; the text is the chosen language's, as on the main window's buttons.
-    button->SetTextStyle(true, 10, "Arial", 0x00FFFFFF, 0x0000D7FF, 0x00FFFFFF, 0x00808080);
+    const std::vector<QPixmap>& p = *Pictures().Load(SkinFolder());
+    ui::CPngButton* button = AddSkinButton(key, std::move(command));
+    const QPoint offset = button->PictureOffset();
+    button->SetSkin(offset.x(), offset.y(), p[kNormal], p[kOver], p[kDown], p[kNormal], p[kDown], false);
     button->setText(QString::fromStdString(host_.texts->Text(text)));
-    connect(button, &QAbstractButton::clicked, this, std::move(command));
     return button;
 }
 
@@ -151,14 +96,10 @@ void CTavrin_DlgProfile::UpdateApply()
         apply_->setEnabled(list_.Modified());
 }
 
-model::FileChoice CTavrin_DlgProfile::Choice(const std::string& initialName, bool saving) const
-{
-    return {host_.profileFolder + initialName, kProfileFilter, "tvn", saving};
-}
-
 void CTavrin_DlgProfile::OnAdd()
 {
-    const std::optional<std::string> path = host_.messages->ChooseFileToSave(Choice(profiles::kNewProfileName, true));
+    const std::optional<std::string> path = host_.messages->ChooseFileToSave(
+        profiles::ProfileFileChoice(true, host_.profileFolder + profiles::kNewProfileName));
     if (!path)
         return;
     if (!profiles::CreateDefaultProfileFile(*path)) {
@@ -171,7 +112,8 @@ void CTavrin_DlgProfile::OnAdd()
 
 void CTavrin_DlgProfile::OnLoad()
 {
-    const std::optional<std::string> path = host_.messages->ChooseFileToOpen(Choice("*.tvn", false));
+    const std::optional<std::string> path
+        = host_.messages->ChooseFileToOpen(profiles::ProfileFileChoice(false, host_.profileFolder + "*.tvn"));
     if (!path)
         return;
     list_.Append(*path);
@@ -219,15 +161,6 @@ void CTavrin_DlgProfile::ProfileChosen(int profile)
 {
     list_.ProfileChosen(profile);
     FillTable();
-}
-
-void CTavrin_DlgProfile::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_F1 && host_.help) {
-        host_.help();
-        return;
-    }
-    ui::CBaseDialog::keyPressEvent(event);
 }
 
 }  // namespace tavrin::app

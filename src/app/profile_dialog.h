@@ -10,8 +10,8 @@
 #include "model/language_texts.h"
 #include "model/user_messages.h"
 #include "profiles/profile_list.h"
-#include "ui/base_dialog.h"
 #include "ui/png_button.h"
+#include "ui/skinned_dialog.h"
 
 namespace tavrin::app {
 
@@ -29,7 +29,7 @@ struct ProfileDialogHost {
     std::function<void()> help;
 };
 
-class CTavrin_DlgProfile : public ui::CBaseDialog {
+class CTavrin_DlgProfile : public ui::SkinnedDialog {
     Q_OBJECT
 public:
     CTavrin_DlgProfile(
@@ -52,23 +52,16 @@ public:
     bool OnApply();
     void OnOk();
 
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void done(int result) override;
-
 private:
     ui::CPngButton* AddButton(const char* key, const char* text, std::function<void()> command);
     void FillTable();
     void UpdateApply();
-    model::FileChoice Choice(const std::string& initialName, bool saving) const;
 
     ProfileDialogHost host_;
     profiles::ProfileList list_;
     QTreeWidget* table_ = nullptr;
     ui::CPngButton* apply_ = nullptr;
     bool filling_ = false;
-    bool counted_ = false;
     static inline int openCount_ = 0;
 };
 

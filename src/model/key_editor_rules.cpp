@@ -20,6 +20,21 @@ bool IsGRecord(std::size_t record)
     return record >= kFirstGRecord && record <= kLastGRecord;
 }
 
+// Whether a page of the editor produces the kind (the default function is Clear's).
+bool HasEditorPage(std::uint16_t kind)
+{
+    switch (kind) {
+    case KIND_DEFAULT:
+    case KIND_KEY:
+    case KIND_MACRO:
+    case KIND_MEDIA:
+    case KIND_FUNCTION:
+        return true;
+    default:
+        return false;
+    }
+}
+
 }  // namespace
 
 std::optional<std::size_t> EditedRecordOfButton(int controlId, int bank)
@@ -79,8 +94,10 @@ Capture CaptureOf(KeyCode code, bool release, bool autoRepeat, bool keyboardChos
     return Capture::Take;
 }
 
-Assignment AssignmentOf(std::size_t record, const EditorChoices& choices)
+std::optional<Assignment> AssignmentOf(std::size_t record, const EditorChoices& choices)
 {
+    if (!HasEditorPage(choices.kind) && choices.kind == choices.openedKind)
+        return std::nullopt;
     Assignment assignment;
     assignment.kind = choices.kind;
     if (IsGRecord(record)) {
@@ -116,7 +133,7 @@ Assignment AssignmentOf(std::size_t record, const EditorChoices& choices)
         assignment.value = static_cast<std::uint32_t>(choices.functionEntry);
         break;
     default:
-        break;  // the default function, or a kind without a page, which keeps its kind with value 0
+        break;  // the default function; a kind without a page that was not the record's keeps it with value 0
     }
     return assignment;
 }

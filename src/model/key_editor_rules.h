@@ -53,7 +53,8 @@ Capture CaptureOf(KeyCode code, bool release, bool autoRepeat, bool keyboardChos
 
 // The editor's choices when it applies.
 struct EditorChoices {
-    std::uint16_t kind = KIND_DEFAULT;  // the page, or the record's own kind when it has no page
+    std::uint16_t openedKind = KIND_DEFAULT;  // the kind the editor opened with (EditorOpening::kind)
+    std::uint16_t kind = KIND_DEFAULT;        // the page, or the record's own kind when it has no page
     bool mouseChosen = false;
     KeyCode capturedKey = kNoKey;
     int mouseEntry = 0;
@@ -71,8 +72,11 @@ struct Assignment {
 
     bool operator==(const Assignment&) const = default;
 };
-// What applying stores into `record` (0 to 511) of the active profile's block.
-Assignment AssignmentOf(std::size_t record, const EditorChoices& choices);
+// What applying stores into `record` (0 to 511) of the active profile's block; nothing when the
+// record stays as it is: the editor opened on a kind without a page (a program to launch, a text to
+// type, a disabled key, the stop-macro key) and no choice gave it another, so its value, aux and
+// text are kept whole.
+std::optional<Assignment> AssignmentOf(std::size_t record, const EditorChoices& choices);
 
 struct ScreenRect {
     int x = 0;

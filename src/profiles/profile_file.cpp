@@ -459,6 +459,11 @@ ProfileFileProblem CheckProfileFileBytes(std::string_view bytes)
     return ProfileFileProblem::None;
 }
 
+model::FileChoice ProfileFileChoice(bool saving, std::string initialName)
+{
+    return {std::move(initialName), kProfileFileFilter, kProfileFileDialogSuffix, saving};
+}
+
 int ValidateProfileFile(const std::string& path, model::UserMessages& messages)
 {
     std::error_code error;

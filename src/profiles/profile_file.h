@@ -124,6 +124,13 @@ bool DecodeProfileFile(std::string_view bytes, ProfileData& data);
 enum class ProfileFileProblem { None, TooShort, WrongFormat, Truncated };
 ProfileFileProblem CheckProfileFileBytes(std::string_view bytes);
 
+// The file dialogs' filter for profile files: "*.tvn" first, then every file.
+inline constexpr const char* kProfileFileFilter = "(*.tvn)|*.tvn|(*.*)|*.*||";
+inline constexpr const char* kProfileFileDialogSuffix = "tvn";
+// An open (`saving` false) or save dialog for a profile file, starting at `initialName` (a folder
+// and name, or a pattern); a save asks before it overwrites a file.
+model::FileChoice ProfileFileChoice(bool saving, std::string initialName = "*.tvn");
+
 // 1, 0 (missing, too short or failing a check — only the last shows the format message), -2 when
 // it cannot be opened, -3 when memory is lacking.
 int ValidateProfileFile(const std::string& path, model::UserMessages& messages);

@@ -94,6 +94,21 @@ bool FrameworkSettings::WriteSettingFlag(std::string_view section, std::string_v
     return WriteSetting(section, entry, value == 1 ? "1" : "0");
 }
 
+bool ReadRecordDelays(FrameworkSettings& settings, std::string_view legacyEntry)
+{
+    std::string_view entry = kRecordDelaysEntry;
+    if (settings.GetSetting(kProfilesSection, entry, "").empty() && !legacyEntry.empty())
+        entry = legacyEntry;
+    const bool on = settings.GetSettingNumber(kProfilesSection, entry, 0) == 1;
+    WriteRecordDelays(settings, on);
+    return on;
+}
+
+bool WriteRecordDelays(FrameworkSettings& settings, bool on)
+{
+    return settings.WriteSettingFlag(kProfilesSection, kRecordDelaysEntry, on ? 1 : 0);
+}
+
 void CIniFile::SetPath(std::string_view path)
 {
     path_ = platform::CutToUtf16Units(path, kPathLimit);

@@ -59,6 +59,15 @@ private:
 
 inline constexpr const char* kProfilesSection = "PROFILES";
 inline constexpr const char* kFlipEntry = "Flip";
+inline constexpr const char* kRecordDelaysEntry = "RecordDelay";
+
+// The macro page's record-delays option, "1" (on) or "0" under kRecordDelaysEntry of "PROFILES";
+// any other value reads as off. Earlier versions kept it under a language text, so a change of
+// language lost it: while the fixed entry is missing or empty, the value is taken from
+// `legacyEntry` (that text in the language chosen now). The value read is written back under the
+// fixed entry.
+bool ReadRecordDelays(FrameworkSettings& settings, std::string_view legacyEntry);
+bool WriteRecordDelays(FrameworkSettings& settings, bool on);
 
 // The INI helper every skinned window holds: one file path (at most 259 characters).
 class CIniFile {

@@ -34,19 +34,11 @@ void ClearProfileAssignments(ProfileData& working, int profile, int bank)
         working.Record(profile, GRecord(g, bank)) = KeyRecord{};
 }
 
-bool KeysPlayingMacro(ProfileData& working, int activeProfile, std::uint16_t macroId)
+bool KeysPlayingMacro(ProfileData& working, std::uint16_t macroId)
 {
-    const int block = std::clamp(activeProfile, 0, static_cast<int>(kRecordBlocks) - 1);
-    const std::size_t first = RecordNumber(block, 0);
     std::lock_guard lock(working.lock);
-    for (std::size_t number = first; number < kRecordCount; ++number) {
-        if (number == first + kFirstGRecord)
-            continue;
-        const KeyRecord& record = working.records[number];
-        if (record.kind == KIND_MACRO && (record.value & 0xFFFF) == macroId)
-            return true;
-    }
-    return false;
+    return std::any_of(working.records.begin(), working.records.end(),
+        [macroId](const KeyRecord& record) { return record.kind == KIND_MACRO && (record.value & 0xFFFF) == macroId; });
 }
 
 namespace {

@@ -26,8 +26,10 @@ std::optional<bool> ColourKeyFlag(ProfileData& working, int profile, int bank, i
 // Turns that flag over; false for a control that is neither.
 bool ToggleColourKey(ProfileData& working, int profile, int bank, int controlId);
 
-// Whether a record of kind 4 plays the macro with that id: the records from the active profile's
-// block on, skipping its first G-key record. An unknown profile (-1) examines from block 0.
-bool KeysPlayingMacro(ProfileData& working, int activeProfile, std::uint16_t macroId);
+// Whether a record of kind 4 plays the macro with that id (by the low 16 bits of its value): every
+// record of the working copy, the keys and both G-key banks of all three profiles and the block
+// kept for files alike, since deleting the macro sets each of them back to its default function
+// (profiles/macro_commit.h).
+bool KeysPlayingMacro(ProfileData& working, std::uint16_t macroId);
 
 }  // namespace tavrin::profiles

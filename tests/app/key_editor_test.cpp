@@ -18,8 +18,10 @@ constexpr quint32 kXkbH = 43;
 constexpr quint32 kXkbI = 31;
 constexpr quint32 kXkbB = 56;
 constexpr quint32 kXkbPlayPause = 172;
+constexpr quint32 kXkbF1 = 67;
 
 const model::KeyButton kA = model::KeyButtonsInOrder()[0];
+const model::KeyButton kB = model::KeyButtonsInOrder()[1];
 
 // The key code of a letter: A to Z lead the button order.
 model::KeyCode CodeOf(char letter)
@@ -128,6 +130,7 @@ TEST_F(KeyEditorInWindow, EachPageStoresItsKind)
     };
     for (const Case& c : cases) {
         WithEditor(window, *model::GButtonId(2), [&](CTavrin_DlgComposite& editor) {
+            EXPECT_EQ(editor.windowTitle(), "G3") << "as the keyboard labels the key";
             c.choose(editor);
             editor.OnOk();
         });
@@ -136,6 +139,124 @@ TEST_F(KeyEditorInWindow, EachPageStoresItsKind)
         EXPECT_EQ(stored.aux, c.expected.aux) << c.name;
         EXPECT_EQ(stored.value, c.expected.value) << c.name;
     }
+}
+
+TEST_F(KeyEditorInWindow, OkOnAnUnchangedKeyWithoutAPageKeepsItsRecordAndText)
+{
+    CTavrinDlg& window = OpenWithKeyboard();
+    const std::size_t keyA = model::IndexFromCode(kA.code);
+    const std::size_t g3 = model::GRecord(2, 0);
+    struct Case {
+        const char* name;
+        int controlId;
+        std::size_t record;
+        model::KeyRecord key;  // as a profile file leaves it: a text's value is its offset there
+        std::optional<std::u16string> text;
+        std::function<void(CTavrin_DlgComposite&)> change;  // nothing: OK alone
+        model::KeyRecord expected;
+        std::optional<std::u16string> expectedText;
+    };
+    const model::KeyRecord program{model::KIND_PROGRAM, 0, 24, 1, 0};
+    const model::KeyRecord text{model::KIND_TEXT, 0x0303, 0, 0, 0};
+    const model::KeyRecord disabled{model::KIND_DISABLED, 0, 0, 0, 0};
+    const Case cases[] = {
+        {"a program", kA.controlId, keyA, program, u"/usr/bin/gimp", {}, program, u"/usr/bin/gimp"},
+        {"a text on G3", *model::GButtonId(2), g3, text, u"Hello, world", {}, text, u"Hello, world"},
+        {"a disabled key", kA.controlId, keyA, disabled, std::nullopt, {}, disabled, std::nullopt},
+        {"a program cleared", kA.controlId, keyA, program, u"/usr/bin/gimp",
+            [](CTavrin_DlgComposite& e) { e.OnClear(); }, {model::KIND_DEFAULT, 0, 0, 1, 0}, std::nullopt},
+        {"a text made a media key", *model::GButtonId(2), g3, text, u"Hello, world",
+            [](CTavrin_DlgComposite& e) {
+                e.ChoosePage(model::EditorPage::Media);
+                e.MediaList().setCurrentIndex(3);
+            },
+            {model::KIND_MEDIA, 0x0303, 3, 0, 0}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            std::lock_guard lock(app_.Working().lock);
+            app_.Working().Record(0, c.record) = c.key;
+            app_.Working().SetText(model::RecordNumber(0, c.record), c.text);
+        }
+        WithEditor(window, c.controlId, [&](CTavrin_DlgComposite& editor) {
+            EXPECT_EQ(editor.ShownPage(), model::EditorPage::SingleKey);
+            if (c.change)
+                c.change(editor);
+            editor.OnOk();
+        });
+        std::lock_guard lock(app_.Working().lock);
+        EXPECT_EQ(app_.Working().Record(0, c.record), c.expected);
+        EXPECT_EQ(app_.Working().texts[model::RecordNumber(0, c.record)], c.expectedText);
+    }
+}
+
+TEST_F(KeyEditorInWindow, DeletingAMacroAsksWhenAKeyOfAnyProfilePlaysIt)
+{
+    CTavrinDlg& window = OpenWithKeyboard();
+    model::MacroRecord macro = model::EmptyMacroRecord();
+    macro.id = 1;
+    model::SetMacroName(macro, u"Greeting");
+    struct Case {
+        const char* name;
+        int block;
+        std::size_t record;
+        bool asked;
+    };
+    const Case cases[] = {
+        {"G1 of the first bank in the active profile", 0, model::GRecord(0, 0), true},
+        {"G1 of the first bank in profile 2", 1, model::GRecord(0, 0), true},
+        {"G9 of the second bank in profile 3", 2, model::GRecord(8, 1), true},
+        {"a key of profile 3", 2, model::IndexFromCode(kA.code), true},
+        {"no key", 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            std::lock_guard lock(app_.Working().lock);
+            app_.Working().macros = {macro};
+            for (model::KeyRecord& record : app_.Working().records)
+                record = model::KeyRecord{};
+            if (c.asked)
+                app_.Working().Record(c.block, c.record) = {model::KIND_MACRO, 1, macro.id, 0, 0};
+        }
+        const std::size_t askedBefore = messages_.asked.size();
+        WithEditor(window, kB.controlId, [&](CTavrin_DlgComposite& editor) {
+            editor.ChoosePage(model::EditorPage::Macro);
+            MacroPage& page = editor.Macros();
+            ASSERT_EQ(page.Panel().MacroCount(), 1u);
+            page.OnDelete();  // answered No
+            EXPECT_EQ(page.Panel().MacroCount(), c.asked ? 1u : 0u);
+        });
+        ASSERT_EQ(messages_.asked.size(), askedBefore + (c.asked ? 1 : 0));
+        if (c.asked) {
+            EXPECT_EQ(messages_.asked.back(), app_.Texts().Text("IDS_KEY_MACRO_DELETE_CONFIRM_OF_KEYS"));
+        }
+    }
+}
+
+TEST_F(KeyEditorInWindow, RecordDelaysOutliveAChangeOfLanguage)
+{
+    CTavrinDlg& window = OpenWithKeyboard();
+    // As an earlier version left the option: under its English label.
+    ASSERT_TRUE(app_.Settings().WriteSetting(profiles::kProfilesSection, "Record delays", "1"));
+    const auto delaysShown = [&](bool click) {
+        bool checked = false;
+        WithEditor(window, kA.controlId, [&](CTavrin_DlgComposite& editor) {
+            editor.ChoosePage(model::EditorPage::Macro);
+            QCheckBox* box = editor.Macros().Controls().recordDelays;
+            checked = box->isChecked();
+            if (click)
+                box->click();
+        });
+        return checked;
+    };
+    EXPECT_TRUE(delaysShown(false)) << "taken over";
+    EXPECT_EQ(app_.Settings().GetSetting(profiles::kProfilesSection, "RecordDelay", ""), "1");
+    app_.Texts().ChooseLanguageIndex(1);  // French
+    EXPECT_TRUE(delaysShown(true)) << "in another language";
+    app_.Texts().ChooseLanguageIndex(0);
+    EXPECT_FALSE(delaysShown(false)) << "turned off in French, off in English, whatever the old entry says";
 }
 
 TEST_F(KeyEditorInWindow, TheMacroPageRecordsKeysWithTheirCycles)
@@ -149,6 +270,8 @@ TEST_F(KeyEditorInWindow, TheMacroPageRecordsKeysWithTheirCycles)
         Stroke(editor, kXkbH, Qt::Key_H);
         Stroke(editor, kXkbI, Qt::Key_I);
         page.OnRecord();
+        Key(editor, QEvent::KeyPress, kXkbF1, Qt::Key_F1);
+        EXPECT_EQ(opened_.size(), 1u) << "F1 opens the help while nothing is recorded";
         page.Controls().cycles->setText("5");
         emit page.Controls().cycles->textEdited("5");
         EXPECT_EQ(page.Controls().rows->topLevelItemCount(), 4);

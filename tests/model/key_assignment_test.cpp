@@ -217,14 +217,34 @@ TEST_F(WorkingCopyTest, ClearingTouchesOnlyThePictureKeysAndOneBank)
     EXPECT_EQ(working_.Record(1, IndexFromCode(0x01E)).kind, KIND_DISABLED) << "other profiles stay";
 }
 
-TEST_F(WorkingCopyTest, FindsTheKeysThatPlayAMacro)
+TEST_F(WorkingCopyTest, FindsTheKeysThatPlayAMacroInEveryProfileAndBank)
 {
-    working_.Record(1, GRecord(0, 0)) = {KIND_MACRO, 0, 5, 0, 0};
-    EXPECT_FALSE(KeysPlayingMacro(working_, 1, 5)) << "the active profile's first G record is skipped";
-    working_.Record(2, 0x10) = {KIND_MACRO, 0, 0x10005, 0, 0};
-    EXPECT_TRUE(KeysPlayingMacro(working_, 1, 5)) << "later blocks count, by the low 16 bits";
-    EXPECT_FALSE(KeysPlayingMacro(working_, 3, 5));
-    EXPECT_TRUE(KeysPlayingMacro(working_, -1, 5)) << "an unknown profile examines from block 0";
+    // Each key alone in the working copy; deleting macro 5 would set it back to its default.
+    struct Case {
+        const char* name;
+        int block;
+        std::size_t record;
+        KeyRecord key;
+        bool plays;
+    };
+    const std::size_t keyA = IndexFromCode(0x01E);
+    const Case cases[] = {
+        {"G1 of bank 1 in profile 1", 0, GRecord(0, 0), {KIND_MACRO, 0x0301, 5, 0, 0}, true},
+        {"G1 of bank 1 in profile 2", 1, GRecord(0, 0), {KIND_MACRO, 0, 5, 0, 0}, true},
+        {"G9 of bank 2 in profile 3", 2, GRecord(8, 1), {KIND_MACRO, 0, 5, 0, 0}, true},
+        {"a key of profile 1", 0, keyA, {KIND_MACRO, 1, 5, 0, 0}, true},
+        {"a key of the block kept for files", 3, keyA, {KIND_MACRO, 0, 5, 0, 0}, true},
+        {"by the low 16 bits of the value", 2, keyA, {KIND_MACRO, 0, 0x10005, 0, 0}, true},
+        {"another macro", 0, GRecord(0, 0), {KIND_MACRO, 0, 6, 0, 0}, false},
+        {"a media key with the same value", 0, keyA, {KIND_MEDIA, 0, 5, 0, 0}, false},
+    };
+    for (const Case& c : cases) {
+        working_.records.fill(KeyRecord{});
+        working_.Record(c.block, c.record) = c.key;
+        EXPECT_EQ(KeysPlayingMacro(working_, 5), c.plays) << c.name;
+    }
+    working_.records.fill(KeyRecord{});
+    EXPECT_FALSE(KeysPlayingMacro(working_, 5)) << "no key";
 }
 
 }  // namespace

@@ -83,10 +83,11 @@ TEST(KeyEditorRules, ApplyingStoresWhatThePageProduces)
         const char* name;
         std::size_t record;
         EditorChoices choices;
-        Assignment expected;
+        std::optional<Assignment> expected;  // nothing: the record stays as it is
     };
-    const auto choices = [](std::uint16_t kind) {
+    const auto choices = [](std::uint16_t kind, std::uint16_t openedKind = KIND_DEFAULT) {
         EditorChoices c;
+        c.openedKind = openedKind;
         c.kind = kind;
         return c;
     };
@@ -108,18 +109,24 @@ TEST(KeyEditorRules, ApplyingStoresWhatThePageProduces)
     media.mediaEntry = 4;
     EditorChoices function = choices(KIND_FUNCTION);
     function.functionEntry = 9;
+    EditorChoices programToMedia = media;
+    programToMedia.openedKind = KIND_PROGRAM;
     const Case cases[] = {
-        {"another key", keyA, key, {KIND_KEY, 0, otherKey}},
-        {"the key itself", keyA, itself, {KIND_DEFAULT, 0, 0}},
-        {"nothing captured", keyA, choices(KIND_KEY), {KIND_DEFAULT, 0, 0}},
-        {"a mouse function", keyA, mouse, {KIND_KEY, 0, kMouseMiddle}},
-        {"a macro", keyA, macro, {KIND_MACRO, 5, 12}},
-        {"no macros", keyA, noMacros, {KIND_DEFAULT, 0, 0}},
-        {"media on G3", g3, media, {KIND_MEDIA, 0x0303, 4}},
-        {"macro on G3 of bank 1", g3Bank1, macro, {KIND_MACRO, 5, 12}},
-        {"function key on G3", g3, function, {KIND_FUNCTION, 0x0303, 9}},
-        {"cleared G3", g3, choices(KIND_DEFAULT), {KIND_DEFAULT, 0x0303, 0}},
-        {"a kind without a page", keyA, choices(KIND_PROGRAM), {KIND_PROGRAM, 0, 0}},
+        {"another key", keyA, key, Assignment{KIND_KEY, 0, otherKey}},
+        {"the key itself", keyA, itself, Assignment{KIND_DEFAULT, 0, 0}},
+        {"nothing captured", keyA, choices(KIND_KEY), Assignment{KIND_DEFAULT, 0, 0}},
+        {"a mouse function", keyA, mouse, Assignment{KIND_KEY, 0, kMouseMiddle}},
+        {"a macro", keyA, macro, Assignment{KIND_MACRO, 5, 12}},
+        {"no macros", keyA, noMacros, Assignment{KIND_DEFAULT, 0, 0}},
+        {"media on G3", g3, media, Assignment{KIND_MEDIA, 0x0303, 4}},
+        {"macro on G3 of bank 1", g3Bank1, macro, Assignment{KIND_MACRO, 5, 12}},
+        {"function key on G3", g3, function, Assignment{KIND_FUNCTION, 0x0303, 9}},
+        {"cleared G3", g3, choices(KIND_DEFAULT), Assignment{KIND_DEFAULT, 0x0303, 0}},
+        {"a program left as it was", keyA, choices(KIND_PROGRAM, KIND_PROGRAM), std::nullopt},
+        {"a text on G3 left as it was", g3, choices(KIND_TEXT, KIND_TEXT), std::nullopt},
+        {"a disabled key left as it was", keyA, choices(KIND_DISABLED, KIND_DISABLED), std::nullopt},
+        {"a program cleared", keyA, choices(KIND_DEFAULT, KIND_PROGRAM), Assignment{KIND_DEFAULT, 0, 0}},
+        {"a program made a media key", keyA, programToMedia, Assignment{KIND_MEDIA, 0, 4}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(AssignmentOf(c.record, c.choices), c.expected) << c.name;

@@ -68,6 +68,49 @@ TEST_F(SettingsStoreTest, FrameworkSettingsStoreStringsAndFlags)
     EXPECT_EQ(settings.GetSetting(kProfilesSection, "Enregistrer les délais", "0"), "0");
 }
 
+TEST_F(SettingsStoreTest, RecordDelaysLiveUnderAFixedNameAndAreTakenOverOnceFromTheLanguageText)
+{
+    struct Case {
+        const char* name;
+        const char* fixed;   // the stored values; nothing when missing
+        const char* legacy;  // under "Record delays", the text of the language chosen now
+        bool on;
+    };
+    const Case cases[] = {
+        {"nothing stored", nullptr, nullptr, false},
+        {"on", "1", nullptr, true},
+        {"off", "0", "1", false},
+        {"a value other than 0 or 1", "7", nullptr, false},
+        {"taken over from the language text", nullptr, "1", true},
+        {"an empty value is a missing one", "", "1", true},
+        {"the language text's other values", nullptr, "2", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FrameworkSettings settings(Path(c.name));
+        const auto store = [&](const char* entry, const char* value) {
+            if (value) {
+                ASSERT_TRUE(settings.WriteSetting(kProfilesSection, entry, value));
+            }
+        };
+        store(kRecordDelaysEntry, c.fixed);
+        store("Record delays", c.legacy);
+        EXPECT_EQ(ReadRecordDelays(settings, "Record delays"), c.on);
+        EXPECT_EQ(settings.GetSetting(kProfilesSection, "RecordDelay", ""), c.on ? "1" : "0") << "written back";
+        EXPECT_EQ(settings.GetSetting(kProfilesSection, "Record delays", "missing"), c.legacy ? c.legacy : "missing")
+            << "the old entry is left for older versions";
+    }
+
+    // Once under the fixed name, the option no longer depends on the language.
+    FrameworkSettings settings(Path("language change"));
+    ASSERT_TRUE(settings.WriteSetting(kProfilesSection, "Record delays", "1"));
+    EXPECT_TRUE(ReadRecordDelays(settings, "Record delays"));
+    EXPECT_TRUE(ReadRecordDelays(settings, "Enregistrer les délais"));
+    ASSERT_TRUE(WriteRecordDelays(settings, false));
+    EXPECT_FALSE(ReadRecordDelays(settings, "Record delays"));
+    EXPECT_FALSE(ReadRecordDelays(settings, ""));
+}
+
 TEST_F(SettingsStoreTest, IniHelperTreatsAnEmptyValueAsNothing)
 {
     CIniFile ini;

@@ -1,11 +1,15 @@
 #include "ui/base_dialog.h"
 
 #include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <gtest/gtest.h>
+#include <memory>
 
 #include "skin_files.h"
 #include "ui/skin_failure.h"
+#include "ui/skinned_dialog.h"
 
 namespace tavrin::ui {
 namespace {
@@ -139,6 +143,87 @@ TEST_F(BaseDialogTest, OkGivesThePicturesBack)
     dialog.accept();
     EXPECT_FALSE(dialog.HasPictures());
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
+}
+
+// A dialog opened over the main window, as the key editor and the profile dialog are.
+class ChildDialog : public SkinnedDialog {
+public:
+    ChildDialog(const std::string& layout, const std::string& folder, int& openCount, std::function<void()> help)
+        : SkinnedDialog(nullptr, layout, folder, openCount, std::move(help))
+    {
+    }
+    using SkinnedDialog::AddSkinButton;
+    using SkinnedDialog::AddSkinControl;
+    using SkinnedDialog::ApplyDialogSkin;
+    bool helpAvailable = true;
+
+protected:
+    bool HelpAvailable() const override { return helpAvailable; }
+};
+
+TEST_F(BaseDialogTest, AChildDialogIsLaidOutFromItsSkinFile)
+{
+    const std::string layout
+        = Layout("[SCREEN]\nMain=face.bmp\nMask=shape.bmp\n[BUTTONINFO]\nCONTROL_OK=10,20,30,15\nTITLE=40,5,60,12\n");
+    SkinPictureSet pictures({"face.bmp", "shape.bmp"});
+    const std::vector<QPixmap>* loaded = pictures.Load(Folder());
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->size(), 2u);
+    EXPECT_EQ(pictures.Load("/nowhere/"), loaded) << "loaded once for the run";
+    SkinPictureSet incomplete({"face.bmp", "none.bmp"});
+    EXPECT_EQ(incomplete.Load(Folder()), nullptr);
+
+    int open = 0;
+    ChildDialog dialog(layout, Folder(), open, {});
+    EXPECT_FALSE(dialog.ApplyDialogSkin(false, "the dialog's pictures"));
+    ASSERT_EQ(failures_.size(), 1u);
+    EXPECT_EQ(failures_[0], "the dialog's pictures could not be loaded");
+    ASSERT_TRUE(dialog.ApplyDialogSkin(true, "the dialog's pictures"));
+    EXPECT_EQ(dialog.size(), QSize(120, 80));
+    EXPECT_FALSE(dialog.styleSheet().isEmpty()) << "the plain controls' dark look";
+
+    bool clicked = false;
+    CPngButton* ok = dialog.AddSkinButton("CONTROL_OK", [&] { clicked = true; });
+    EXPECT_EQ(ok->objectName(), "CONTROL_OK");
+    EXPECT_EQ(ok->geometry(), QRect(10, 20, 30, 15));
+    EXPECT_EQ(ok->PictureOffset(), QPoint(10, 20));
+    EXPECT_TRUE(ok->isEnabled());
+    ok->click();
+    EXPECT_TRUE(clicked);
+    EXPECT_FALSE(dialog.AddSkinButton("CONTROL_MISSING", {})->isEnabled()) << "a button the skin leaves out";
+    QLabel* title = dialog.AddSkinControl("TITLE", new QLabel(&dialog));
+    EXPECT_EQ(title->objectName(), "TITLE");
+    EXPECT_EQ(title->geometry(), QRect(40, 5, 60, 12));
+}
+
+TEST_F(BaseDialogTest, AChildDialogCountsItselfOpenAndOpensTheHelpOnF1)
+{
+    const std::string layout = Layout("[SCREEN]\nMain=face.bmp\nMask=shape.bmp\n");
+    int open = 0;
+    int helps = 0;
+    {
+        ChildDialog dialog(layout, Folder(), open, [&] { ++helps; });
+        ASSERT_TRUE(dialog.ApplyDialogSkin(true, "pictures"));
+        EXPECT_EQ(open, 0) << "counted once shown";
+        dialog.show();
+        dialog.hide();
+        dialog.show();
+        EXPECT_EQ(open, 1);
+        const auto pressF1 = [&] {
+            QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+            QApplication::sendEvent(&dialog, &f1);
+        };
+        pressF1();
+        EXPECT_EQ(helps, 1);
+        dialog.helpAvailable = false;
+        pressF1();
+        EXPECT_EQ(helps, 1) << "not while the dialog says no";
+        dialog.reject();
+        EXPECT_EQ(open, 0);
+        dialog.show();
+        EXPECT_EQ(open, 1) << "shown again";
+    }
+    EXPECT_EQ(open, 0) << "destroyed while shown";
 }
 
 }  // namespace
