@@ -34,7 +34,6 @@ struct KeyEditorHost {
     profiles::ProfileData* working = nullptr;
     int profile = 0;         // the block of the active profile
     std::size_t record = 0;  // 0 to 511 within that block
-    int controlId = 0;       // the clicked button
     bool macroOnly = false;  // G9 and the macro button: the macro page only
     QRect buttonRect;        // the clicked button, in screen coordinates
     std::string title;       // the key's name

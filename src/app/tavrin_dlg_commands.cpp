@@ -13,21 +13,12 @@
 #include "model/key_editor_rules.h"
 #include "model/key_table.h"
 #include "platform/user_folders.h"
+#include "profiles/profile_file.h"
 #include "profiles/working_copy_edits.h"
 #include "profiles/working_file.h"
 #include "ui/png_button.h"
 
 namespace tavrin::app {
-namespace {
-
-constexpr const char* kProfileFileFilter = "(*.tvn)|*.tvn|(*.*)|*.*||";
-
-model::FileChoice ProfileFileChoice(bool saving)
-{
-    return {"*.tvn", kProfileFileFilter, "tvn", saving};
-}
-
-}  // namespace
 
 void CTavrinDlg::ConnectControls()
 {
@@ -242,7 +233,7 @@ std::string CTavrinDlg::ApplyProfileDialog(std::optional<int> active)
 
 void CTavrinDlg::OnBackup()
 {
-    const std::optional<std::string> path = messages_.ChooseFileToSave(ProfileFileChoice(true));
+    const std::optional<std::string> path = messages_.ChooseFileToSave(profiles::ProfileFileChoice(true));
     if (!path)
         return;
     if (!keyboard_->Transfer().Backup(*path, app_.Working()))
@@ -251,7 +242,7 @@ void CTavrinDlg::OnBackup()
 
 void CTavrinDlg::OnRestore()
 {
-    const std::optional<std::string> path = messages_.ChooseFileToOpen(ProfileFileChoice(false));
+    const std::optional<std::string> path = messages_.ChooseFileToOpen(profiles::ProfileFileChoice(false));
     if (!path)
         return;
     profiles::RestoreResult result;
@@ -331,7 +322,6 @@ void CTavrinDlg::OpenKeyEditor(int controlId, int profile, std::size_t record)
     host.working = &app_.Working();
     host.profile = profile;
     host.record = record;
-    host.controlId = controlId;
     host.macroOnly = controlId == model::kG9ButtonId;
     host.texts = &app_.Texts();
     host.messages = &messages_;
