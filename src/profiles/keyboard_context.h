@@ -66,7 +66,8 @@ public:
     void Stop();
 
     // What every arrival reads: the identity block (the macro capacity follows from it) and the
-    // keyboard's own default key map. A part that fails keeps its previous value.
+    // keyboard's own default key map. A part that fails keeps its previous value. What was known of
+    // the key maps the keyboard holds is forgotten: it may be another keyboard.
     ArrivalState ReadArrival();
     // The same, empty on success, else what failed.
     std::string ReadArrivalState() { return ReadArrival().Describe(); }

@@ -20,7 +20,7 @@ public:
     // listed, and may wait for the window's thread.
     struct Window {
         std::function<bool()> ready;                 // the window has finished starting up
-        std::function<void()> arrived;               // the keyboard came: read it, reload from it
+        std::function<void()> arrived;               // the keyboard came: read it; the window follows
         std::function<void()> removed;               // the keyboard that was there went
         std::function<void(std::uint32_t)> changed;  // the presence changed to this value
         std::function<void()> open;                  // post the window its open message
