@@ -21,11 +21,21 @@ tavrin_install_packages() {
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
-  echo "Installing: ${missing[*]}"
   local sudo=""
   [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  echo "Installing${sudo:+ with sudo}: ${missing[*]}"
+  # Another apt-get or an unattended upgrade may hold the package manager's lock: wait for it.
+  $sudo apt-get -o DPkg::Lock::Timeout=300 update -qq
+  local log
+  log=$(mktemp)
+  if ! DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=300 install -y -qq \
+    --no-install-recommends "${missing[@]}" >"$log" 2>&1; then
+    cat "$log" >&2
+    rm -f "$log"
+    echo "apt-get could not install what the build needs (its own words above)" >&2
+    return 1
+  fi
+  rm -f "$log"
 }
 
 # tavrin_build DIR [cmake options...]
