@@ -176,7 +176,6 @@ void CTavrinDlg::ShowState()
     OnLanguage(app_.Texts().LanguageIndex());
     // Apply is enabled exactly while edits wait for it.
     buttons.apply->setEnabled(state_.Modified());
-    buttons.switchMode->setText(state_.SwitchModeLabel());
     buttons.bankLock->SetChecked(keyboard_->Session().GKeyBank() != 0);
     ShowActiveProfile();
 }
@@ -302,10 +301,10 @@ void CTavrinDlg::OnLanguage(int languageIndex)
         return;
     const auto text = [&](const char* key) { return QString::fromStdString(app_.Texts().Text(key, languageIndex)); };
     const ui::WindowButtons& b = skin_->Buttons();
-    const std::pair<ui::CPngButton*, const char*> buttons[]
-        = {{b.ok, "IDS_MAIN_OK"}, {b.cancel, "IDS_MAIN_Cancel"}, {b.apply, "IDS_MAIN_Apply"},
-            {b.macro, "IDS_MAIN_MACRO"}, {b.defaultMode, "IDS_MAIN_DEFAULT"}, {b.profiles[0], "IDS_MAIN_PROFILE1"},
-            {b.profiles[1], "IDS_MAIN_PROFILE2"}, {b.profiles[2], "IDS_MAIN_PROFILE3"}};
+    const std::pair<ui::CPngButton*, const char*> buttons[] = {{b.ok, "IDS_MAIN_OK"}, {b.cancel, "IDS_MAIN_Cancel"},
+        {b.apply, "IDS_MAIN_Apply"}, {b.macro, "IDS_MAIN_MACRO"}, {b.switchMode, state_.SwitchModeLabel()},
+        {b.defaultMode, "IDS_MAIN_DEFAULT"}, {b.profiles[0], "IDS_MAIN_PROFILE1"}, {b.profiles[1], "IDS_MAIN_PROFILE2"},
+        {b.profiles[2], "IDS_MAIN_PROFILE3"}};
     for (const auto& [button, key] : buttons)
         button->setText(text(key));
     const std::pair<ui::ColorStatic*, const char*> labels[] = {{b.profileLabel, "IDS_KEYBOARD_FUNC_PROFILE"},

@@ -286,7 +286,7 @@ void CTavrinDlg::OnSwitchMode()
 {
     state_.ToggleKeySelectMode();
     if (skin_)
-        skin_->Buttons().switchMode->setText(state_.SwitchModeLabel());
+        skin_->Buttons().switchMode->setText(QString::fromStdString(app_.Texts().Text(state_.SwitchModeLabel())));
     ShowColourKeys();
 }
 

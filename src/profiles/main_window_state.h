@@ -13,9 +13,9 @@
 
 namespace tavrin::profiles {
 
-// The switch button's label in each key-click mode.
-inline constexpr const char* kSwitchToColourKeys = "Switch to the color keys mode";
-inline constexpr const char* kSwitchToFunctionKeys = "Switch to the function keys mode";
+// The switch button's label in each key-click mode (language keys).
+inline constexpr const char* kSwitchToColourKeysText = "IDS_MAIN_SWITCH_TO_COLOUR_KEYS";
+inline constexpr const char* kSwitchToFunctionKeysText = "IDS_MAIN_SWITCH_TO_FUNCTION_KEYS";
 
 // What the Defaults command does once the active profile was read.
 struct DefaultsPlan {
@@ -72,7 +72,8 @@ public:
     // A key click toggles the key's colour-key flag (true) or opens its editor (false).
     bool KeySelectMode() const { return keySelectMode_; }
     void ToggleKeySelectMode() { keySelectMode_ = !keySelectMode_; }
-    const char* SwitchModeLabel() const { return keySelectMode_ ? kSwitchToFunctionKeys : kSwitchToColourKeys; }
+    // The switch button's label: the language key of the other mode.
+    const char* SwitchModeLabel() const { return keySelectMode_ ? kSwitchToFunctionKeysText : kSwitchToColourKeysText; }
 
     // The lighting is shown only by the panel: a read asked for while it is not laid out waits,
     // merged with any other, until it is.

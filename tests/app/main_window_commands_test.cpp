@@ -45,7 +45,7 @@ TEST_F(MainWindowCommands, TheColourKeysViewTogglesAKeysFlagAndOnlyThen)
     EXPECT_TRUE(editorOpened) << "in the function keys mode a click opens the key editor";
     EXPECT_FALSE(window.SettingsModified()) << "and Cancel changes nothing";
     switchMode->click();
-    EXPECT_EQ(switchMode->text(), profiles::kSwitchToFunctionKeys);
+    EXPECT_EQ(switchMode->text(), "Switch to the function keys mode");
     EXPECT_TRUE(key->AlternativeShown());
     EXPECT_EQ(key->AlternativeSelector(), 0);
     key->click();
@@ -56,7 +56,7 @@ TEST_F(MainWindowCommands, TheColourKeysViewTogglesAKeysFlagAndOnlyThen)
         EXPECT_EQ(app_.Working().Record(0, 0).colourKeyFlag, 1u) << "the first button's place";
     }
     switchMode->click();
-    EXPECT_EQ(switchMode->text(), profiles::kSwitchToColourKeys);
+    EXPECT_EQ(switchMode->text(), "Switch to the color keys mode");
     EXPECT_FALSE(key->AlternativeShown());
 }
 
@@ -115,6 +115,7 @@ TEST_F(MainWindowCommands, ChoosingALanguageStoresItAndRelabelsAtOnce)
     EXPECT_EQ(window.Skin()->Buttons().ok->text().toStdString(), app_.Texts().Text("IDS_MAIN_OK", 1));
     EXPECT_NE(app_.Texts().Text("IDS_MAIN_Cancel", 1), app_.Texts().Text("IDS_MAIN_Cancel", 0));
     EXPECT_EQ(window.Skin()->Buttons().cancel->text().toStdString(), app_.Texts().Text("IDS_MAIN_Cancel", 1));
+    EXPECT_EQ(window.Skin()->Buttons().switchMode->text().toStdString(), "Passer aux touches couleur");
     languages = window.WindowMenu().findChild<QMenu*>("LanguageMenu");
     ASSERT_NE(languages, nullptr);
     EXPECT_TRUE(languages->actions()[1]->isChecked());

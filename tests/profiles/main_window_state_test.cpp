@@ -93,10 +93,10 @@ TEST(MainWindowState, ALightingReadWaitsForThePanelAndMergesWithTheNext)
 TEST(MainWindowState, TheKeySelectModeNamesTheOtherMode)
 {
     MainWindowState state;
-    EXPECT_STREQ(state.SwitchModeLabel(), kSwitchToColourKeys);
+    EXPECT_STREQ(state.SwitchModeLabel(), kSwitchToColourKeysText);
     state.ToggleKeySelectMode();
     EXPECT_TRUE(state.KeySelectMode());
-    EXPECT_STREQ(state.SwitchModeLabel(), kSwitchToFunctionKeys);
+    EXPECT_STREQ(state.SwitchModeLabel(), kSwitchToFunctionKeysText);
 }
 
 }  // namespace
