@@ -10,7 +10,6 @@
 #include <QThread>
 #include <QTimer>
 #include <cstdio>
-#include <initializer_list>
 #include <malloc.h>
 #include <unistd.h>
 
@@ -137,9 +136,7 @@ bool CTavrinDlg::EnsureLaidOut()
     const ui::WindowButtons& buttons = skin_->Buttons();
     // The top row is always F1 to F4: the layout flip would swap them for six D keys that the
     // keyboard does not have (nothing could be edited on them), so it is not offered.
-    for (QWidget* flip : std::initializer_list<QWidget*>{
-             buttons.flipFirst, buttons.flipSecond, buttons.flipIndicator, buttons.leftArrow, buttons.rightArrow})
-        flip->hide();
+    skin_->HideLayoutFlip();
     const std::pair<ui::CPngButton*, const char*> tooltips[]
         = {{buttons.help, "IDS_MAIN_HELP_PROMPT"}, {buttons.close, "IDS_MAIN_CLOSE_PROMPT"},
             {buttons.minimise, "IDS_MAIN_MINIMIZE_PROMPT"}, {buttons.menu, "IDS_MAIN_MENU_PROMPT"}};

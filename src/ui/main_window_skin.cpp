@@ -249,6 +249,14 @@ void MainWindowSkin::SetArrowsUp(bool up)
     ApplyArrowOffsets();
 }
 
+void MainWindowSkin::HideLayoutFlip()
+{
+    arrowTimer_.stop();
+    const WindowButtons& b = parts_.buttons;
+    for (CPngButton* flip : {b.flipFirst, b.flipSecond, b.flipIndicator, b.leftArrow, b.rightArrow})
+        flip->hide();
+}
+
 void MainWindowSkin::AdvanceArrowBlink()
 {
     arrowPhase_ = arrowPhase_ == 1 ? 2 : 1;

@@ -64,6 +64,8 @@ public:
     void PlaceDirectionGroup(int mode);
 
     void SetArrowsUp(bool up);
+    // Hides the layout flip's controls and its arrows, whose blinking then stops.
+    void HideLayoutFlip();
     // One blink: the arrows switch between their first and second picture.
     void AdvanceArrowBlink();
     int ArrowPhase() const { return arrowPhase_; }

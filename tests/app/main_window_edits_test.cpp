@@ -275,6 +275,8 @@ TEST_F(MainWindowEdits, TheTopRowIsAlwaysFOneToFourAndTheFlipIsNotOffered)
     const ui::WindowButtons& buttons = window.Skin()->Buttons();
     EXPECT_FALSE(buttons.flipFirst->isVisibleTo(&window));
     EXPECT_FALSE(buttons.flipSecond->isVisibleTo(&window));
+    EXPECT_FALSE(buttons.leftArrow->isVisibleTo(&window));
+    EXPECT_FALSE(window.Skin()->ArrowTimer().isActive()) << "nothing blinks for a flip that is not there";
     const model::KeyCode f1 = 0x03B;
     const ui::CPngButton* button = nullptr;
     for (const model::KeyButton& key : model::KeyButtonsInOrder())
