@@ -105,7 +105,7 @@ bool CTavrinDlg::OnInitDialog()
     // window always shows the profile read last.
     keyboard_->Active().SetWorkingModeObserver([this](bool) {
         QMetaObject::invokeMethod(
-            this, [this] { ShowActiveProfile(); }, Qt::QueuedConnection);
+            this, [this] { FollowActiveProfileRead(); }, Qt::QueuedConnection);
     });
     // Enter, Escape and F1 anywhere in the window.
     qApp->installEventFilter(this);
@@ -375,7 +375,7 @@ void CTavrinDlg::FollowSessionEvents()
     connect(sessionEvents_, &SessionEvents::suspendedChanged, this,
         [](bool suspended) { Trace(suspended ? "session suspended" : "session resumed"); });
     connect(sessionEvents_, &SessionEvents::keyboardShouldBeReread, this,
-        [this] { FollowKeyboardReturn(profiles::KeyboardReturn::SessionBack); });
+        [this] { WhenIdle([this] { FollowKeyboardReturn(profiles::KeyboardReturn::SessionBack); }); });
 }
 
 QIcon CTavrinDlg::IconOf(int icon) const

@@ -192,8 +192,11 @@ private:
     void ReloadProfiles();
     void ReloadFromKeyboard();
     // Follows the profile the keyboard runs as last read or taken: its keys, its marked button, the
-    // working-mode label, the profile menu, and its lighting (read again when the profile changed).
-    void ShowActiveProfile();
+    // working-mode label and the profile menu. Its lighting is read again as `lighting` says, and
+    // with the per-key colours whenever the profile changed.
+    void ShowActiveProfile(std::optional<profiles::MainWindowState::LightingRead> lighting = std::nullopt);
+    // A read of the active profile on some thread came back: followed when it found another profile.
+    void FollowActiveProfileRead();
     void RefreshKeyButtons();
     void BuildProfileMenu();
     void SetTrayState(bool playing, int icon);

@@ -126,8 +126,7 @@ void CTavrinDlg::OnTimer(int timer)
     case kTimerProfileChanged:
         WhenIdle([this] {
             ReadActiveProfile();
-            ShowActiveProfile();
-            ReloadLighting(true);
+            ShowActiveProfile(profiles::MainWindowState::LightingRead{true, false});
         });
         break;
     case kTimerFullReload:
@@ -143,17 +142,23 @@ void CTavrinDlg::ReloadProfiles()
     Trace("MSG_PROFILE_RELOAD");
     ReloadFromKeyboard();
     ReadActiveProfile();
-    ShowActiveProfile();
-    ReloadLighting(true, true);
+    ShowActiveProfile(profiles::MainWindowState::LightingRead{true, true});
 }
 
-void CTavrinDlg::ShowActiveProfile()
+void CTavrinDlg::FollowActiveProfileRead()
+{
+    if (keyboard_->Active().Value() != state_.Active())
+        ShowActiveProfile();
+}
+
+void CTavrinDlg::ShowActiveProfile(std::optional<profiles::MainWindowState::LightingRead> lighting)
 {
     if (state_.SetActive(keyboard_->Active().Value())) {
         // From now on the lighting edited is the running profile's, even before its read comes; in
         // the default mode there is none, and the panel closes.
         lighting_->SetProfile(state_.Active());
-        ReloadLighting(true);
+        if (!lighting)
+            lighting = profiles::MainWindowState::LightingRead{true, false};
     }
     if (skin_) {
         const std::optional<int> marked = state_.MarkedProfileButton();
@@ -166,6 +171,8 @@ void CTavrinDlg::ShowActiveProfile()
     BuildProfileMenu();
     if (lightingPanel_)
         lightingPanel_->Refresh();
+    if (lighting)
+        ReloadLighting(lighting->withKeyColours, lighting->rebuildMarks);
 }
 
 void CTavrinDlg::ReloadLighting(bool withKeyColours, bool rebuildMarks)
@@ -318,9 +325,8 @@ void CTavrinDlg::OnProfileButton(int profile)
     const profiles::SwitchResult result = profiles_->SwitchProfile(profile, SwitchWindows());
     if (result.outcome == profiles::SwitchOutcome::NotTaken)
         messages_.ShowMessage(ProfileNotTakenText(profile, result.device));
+    // A switch the keyboard took changed the profile: its lighting is read with it.
     ShowActiveProfile();
-    if (result.Switched())
-        ReloadLighting(true);
 }
 
 std::string CTavrinDlg::ProfileNotTakenText(int profile, int device)

@@ -58,16 +58,20 @@ void CTavrinDlg::FollowReads(const profiles::KeyboardChangeReads& reads)
             profileDialog_->reject();
         ReloadProfiles();
     }
-    if (reads.activeProfile)
-        OnTimer(kTimerProfileChanged);
-    if (reads.lighting)
-        OnTimer(kTimerLightingReload);
+    // One lighting read covers all that is asked of it.
+    if (reads.activeProfile) {
+        ReadActiveProfile();
+        ShowActiveProfile(profiles::MainWindowState::LightingRead{true, reads.keyColours});
+    }
     if (reads.keyColours) {
         // The painted keys lose their base-colour marks and stay in the layout they were kept in, so
         // that the panel's next base colour leaves them as they were painted.
         lighting_->TakeSelectedLayoutFromFile();
-        ReloadLighting(true, true);
+        if (!reads.activeProfile)
+            ReloadLighting(true, true);
     }
+    if (reads.lighting)
+        ReloadLighting(false);
 }
 
 }  // namespace tavrin::app
