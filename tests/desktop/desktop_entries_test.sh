@@ -27,10 +27,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/display.sh"
 start_xvfb
 unset WAYLAND_DISPLAY
 export QT_QPA_PLATFORM=xcb
-trayer --edge top --align right --widthtype request --height 32 --SetDockType true --transparent false \
-  --tint 0x202020 >"$work/trayer.log" 2>&1 &
-pids+=($!)
-wait_for xdotool search --classname trayer || fail "trayer did not start"
+start_trayer
 
 "$stage/bin/tolvex-emu" --socket "$work/emu.sock" --state "$work/state.json" >"$work/emu.log" 2>&1 &
 pids+=($!)

@@ -18,13 +18,6 @@ start_xvfb
 unset WAYLAND_DISPLAY QT_QPA_PLATFORM
 export QT_QPA_PLATFORM=xcb
 
-start_trayer() {
-  trayer --edge top --align right --widthtype request --height 32 --SetDockType true --transparent false \
-    --tint 0x202020 >>"$work/trayer.log" 2>&1 &
-  trayer=$!
-  pids+=($trayer)
-  wait_for xdotool search --classname trayer || fail "trayer did not start"
-}
 start_trayer
 
 "$bin/tolvex-emu" --socket "$work/emu.sock" --state "$work/state.json" >"$work/emu.log" 2>&1 &

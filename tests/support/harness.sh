@@ -16,6 +16,9 @@ fail() {
   for log in "$work"/*.log; do [ -f "$log" ] && sed "s|^|  $(basename "$log" .log): |" "$log" >&2; done
   exit 1
 }
+# A command that fails unexpectedly (under set -e) fails the test the same way, logs and all.
+set -E
+trap 'fail "line $LINENO: $BASH_COMMAND exited with $?"' ERR
 
 # Waits up to $wait_seconds (5 unless set) for a command to succeed.
 wait_for() {
