@@ -1,6 +1,8 @@
 #include "lighting/key_colours.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "lighting/lighting_defaults.h"
 #include "model/key_table.h"
@@ -146,11 +148,22 @@ std::array<LitButton, kLitButtonCount> BuildLitButtons()
 
 std::optional<std::size_t> PlaceOf(int controlId)
 {
-    const auto& buttons = LitButtons();
-    for (std::size_t i = 0; i < buttons.size(); ++i)
-        if (buttons[i].controlId == controlId)
-            return i;
-    return std::nullopt;
+    // Asked for every key of a layout: the places sorted by control, searched by halves.
+    static const std::vector<std::pair<int, std::size_t>> byControl = [] {
+        std::vector<std::pair<int, std::size_t>> places;
+        const auto& buttons = LitButtons();
+        for (std::size_t i = 0; i < buttons.size(); ++i)
+            places.emplace_back(buttons[i].controlId, i);
+        // The first place of a control, as a search from the start finds it.
+        std::stable_sort(
+            places.begin(), places.end(), [](const auto& left, const auto& right) { return left.first < right.first; });
+        return places;
+    }();
+    const auto found = std::lower_bound(byControl.begin(), byControl.end(), controlId,
+        [](const std::pair<int, std::size_t>& place, int id) { return place.first < id; });
+    if (found == byControl.end() || found->first != controlId)
+        return std::nullopt;
+    return found->second;
 }
 
 constexpr std::size_t kFnPlace = kLitButtonCount - 1;

@@ -69,10 +69,18 @@ std::optional<std::string> TextToChange(const std::string& path)
     return text;
 }
 
-std::string Value(const std::string& text, std::string_view section, std::string_view key, std::string_view fallback)
+std::string Value(const platform::ProfileSection& section, std::string_view key, std::string_view fallback)
 {
-    const std::optional<std::string> value = platform::FindProfileValue(text, section, key);
+    const std::optional<std::string> value = section.Find(key);
     return platform::CutToUtf16Units(value ? *value : std::string(fallback), kNumberBuffer);
+}
+
+// A key's entry as read (cut to the usual buffer); red with its mark set when never saved or not
+// an entry.
+KeyEntry EntryOf(const std::optional<std::string>& value, int led)
+{
+    const std::string read = platform::CutToUtf16Units(value ? *value : std::string(kDefaultEntry), kNumberBuffer);
+    return ParseKeyEntry(read, led).value_or(KeyEntry{led, RgbColour(255, 0, 0), true});
 }
 
 }  // namespace
@@ -124,18 +132,55 @@ bool UserColourFile::WriteLayoutName(int profile, int layout, std::string_view n
     return platform::WritePrivateProfileString(kNamesSection, std::to_string(layout), name, PathOf(profile));
 }
 
-LayoutColours UserColourFile::ReadLayoutColours(int profile, int layout) const
+LayoutColours LayoutColoursIn(std::string_view text, int layout)
 {
-    const std::string text = ReadText(PathOf(profile));
-    const std::string section = LayoutSection(layout);
+    const platform::ProfileSection section(text, LayoutSection(layout));
     LayoutColours colours;
     long brush = 0;
-    const std::string tool = Value(text, section, "tool", "0");
+    const std::string tool = Value(section, "tool", "0");
     std::from_chars(tool.data(), tool.data() + tool.size(), brush);
     colours.brush = brush == 1 ? Brush::Base : Brush::Paint;
-    colours.base = ParseColour(Value(text, section, "jcolor", "0,0,0")).value_or(0);
-    colours.paint = ParseColour(Value(text, section, "color", "0,0,0")).value_or(0);
+    colours.base = ParseColour(Value(section, "jcolor", "0,0,0")).value_or(0);
+    colours.paint = ParseColour(Value(section, "color", "0,0,0")).value_or(0);
     return colours;
+}
+
+KeyEntry KeyEntryIn(std::string_view text, int layout, int led)
+{
+    const std::optional<std::string> value
+        = platform::FindProfileValue(text, LayoutSection(layout), std::to_string(led));
+    return EntryOf(value, led);
+}
+
+std::vector<KeyEntry> LayoutEntriesIn(std::string_view text, int layout)
+{
+    const platform::ProfileSection section(text, LayoutSection(layout));
+    std::vector<KeyEntry> entries;
+    entries.reserve(LitButtons().size() + 1);
+    for (const LitButton& button : LitButtons())
+        if (PaintableLedOf(button.controlId))
+            entries.push_back(EntryOf(section.Find(std::to_string(button.led)), button.led));
+    if (const auto g = section.Find(std::to_string(kGKeyLed)))
+        if (const auto entry = ParseKeyEntry(platform::CutToUtf16Units(*g, kNumberBuffer), kGKeyLed))
+            entries.push_back(*entry);
+    return entries;
+}
+
+std::string WithLayoutValues(std::string_view text, int layout,
+    std::initializer_list<std::pair<const char*, std::string>> values, std::span<const KeyEntry> entries)
+{
+    std::vector<std::pair<std::string, std::string>> written;
+    written.reserve(values.size() + entries.size());
+    for (const auto& [key, value] : values)
+        written.emplace_back(key, value);
+    for (const KeyEntry& entry : entries)
+        written.emplace_back(std::to_string(entry.led), FormatColour(entry.colour) + (entry.mark ? ",1" : ",0"));
+    return platform::SetProfileValues(text, LayoutSection(layout), written);
+}
+
+LayoutColours UserColourFile::ReadLayoutColours(int profile, int layout) const
+{
+    return LayoutColoursIn(ReadText(PathOf(profile)), layout);
 }
 
 bool UserColourFile::WriteLayoutColours(int profile, int layout, const LayoutColours& colours) const
@@ -148,29 +193,12 @@ bool UserColourFile::WriteLayoutColours(int profile, int layout, const LayoutCol
 
 KeyEntry UserColourFile::ReadKeyEntry(int profile, int layout, int led) const
 {
-    const std::string text = ReadText(PathOf(profile));
-    const std::string value = Value(text, LayoutSection(layout), std::to_string(led), kDefaultEntry);
-    return ParseKeyEntry(value, led).value_or(KeyEntry{led, RgbColour(255, 0, 0), true});
+    return KeyEntryIn(ReadText(PathOf(profile)), layout, led);
 }
 
 std::vector<KeyEntry> UserColourFile::ReadLayoutEntries(int profile, int layout) const
 {
-    const std::string text = ReadText(PathOf(profile));
-    const std::string section = LayoutSection(layout);
-    std::vector<int> leds;
-    for (const LitButton& button : LitButtons())
-        if (PaintableLedOf(button.controlId))
-            leds.push_back(button.led);
-    std::vector<KeyEntry> entries;
-    entries.reserve(leds.size() + 1);
-    for (int led : leds) {
-        const std::string value = Value(text, section, std::to_string(led), kDefaultEntry);
-        entries.push_back(ParseKeyEntry(value, led).value_or(KeyEntry{led, RgbColour(255, 0, 0), true}));
-    }
-    if (const auto g = platform::FindProfileValue(text, section, std::to_string(kGKeyLed)))
-        if (const auto entry = ParseKeyEntry(platform::CutToUtf16Units(*g, kNumberBuffer), kGKeyLed))
-            entries.push_back(*entry);
-    return entries;
+    return LayoutEntriesIn(ReadText(PathOf(profile)), layout);
 }
 
 bool UserColourFile::WriteKeyEntries(int profile, int layout, std::span<const KeyEntry> entries) const
@@ -189,17 +217,11 @@ bool UserColourFile::WriteSection(int profile, int layout,
     std::initializer_list<std::pair<const char*, std::string>> values, std::span<const KeyEntry> entries) const
 {
     const std::string path = PathOf(profile);
-    const std::string section = LayoutSection(layout);
-    std::optional<std::string> text = TextToChange(path);
+    const std::optional<std::string> text = TextToChange(path);
     if (!text)
         return false;
-    for (const auto& [key, value] : values)
-        *text = platform::SetProfileValue(*text, section, key, value);
-    for (const KeyEntry& entry : entries)
-        *text = platform::SetProfileValue(
-            *text, section, std::to_string(entry.led), FormatColour(entry.colour) + (entry.mark ? ",1" : ",0"));
     std::string error;
-    return platform::WriteFileAtomically(path, *text, error);
+    return platform::WriteFileAtomically(path, WithLayoutValues(*text, layout, values, entries), error);
 }
 
 std::string LayoutListName(const std::optional<std::string>& given, int layout, std::string_view numbered)

@@ -30,6 +30,15 @@ std::optional<Colour> ParseColour(std::string_view text);
 std::optional<KeyEntry> ParseKeyEntry(std::string_view text, int led);
 std::string FormatColour(Colour colour);
 
+// The same reads and writes on a layout file's text in memory, for any text: what a read cannot
+// parse reads as the default, and a write keeps every other line as it was.
+LayoutColours LayoutColoursIn(std::string_view text, int layout);
+KeyEntry KeyEntryIn(std::string_view text, int layout, int led);
+std::vector<KeyEntry> LayoutEntriesIn(std::string_view text, int layout);
+// `text` with `values` (key, value) and `entries` written into the layout's section, in one pass.
+std::string WithLayoutValues(std::string_view text, int layout,
+    std::initializer_list<std::pair<const char*, std::string>> values, std::span<const KeyEntry> entries);
+
 class UserColourFile {
 public:
     // Files are `prefix` + profile + ".userd".

@@ -1,6 +1,7 @@
 #include "model/key_table.h"
 
 #include <algorithm>
+#include <array>
 
 #include "model/language_texts.h"
 #include "platform/private_profile.h"
@@ -379,10 +380,16 @@ KeyCode KeyCodeOfUsage(std::uint16_t page, std::uint16_t usage)
             return kNoKey;
         device = static_cast<std::uint16_t>(kFirstConsumerDeviceCode + (entry - kConsumerUsages.begin()));
     }
-    for (std::size_t index = 0; index < kKeyTableRows; ++index)
-        if (kKeyTable[index].deviceCode == device)
-            return CodeFromIndex(static_cast<KeyIndex>(index));
-    return kNoKey;
+    // Decoding a key map asks this for every key: the table's rows by device code, the first row of
+    // a code as a search from the top finds it.
+    static const std::array<KeyCode, 256> rowOfDeviceCode = [] {
+        std::array<KeyCode, 256> rows{};
+        rows.fill(kNoKey);
+        for (std::size_t index = kKeyTableRows; index-- > 0;)
+            rows[kKeyTable[index].deviceCode] = CodeFromIndex(static_cast<KeyIndex>(index));
+        return rows;
+    }();
+    return device < rowOfDeviceCode.size() ? rowOfDeviceCode[device] : kNoKey;
 }
 
 KeyCode ModifierKeyCode(std::uint8_t bits)

@@ -1,8 +1,10 @@
 #include "platform/private_profile.h"
 
+#include <algorithm>
 #include <charconv>
 #include <filesystem>
 #include <mutex>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/atomic_file.h"
@@ -125,6 +127,15 @@ std::optional<SectionSpan> FindSection(const std::vector<Line>& lines, std::stri
     return std::nullopt;
 }
 
+std::string Lowered(std::string_view name)
+{
+    std::string lowered(name);
+    for (char& c : lowered)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return lowered;
+}
+
 std::string Sanitised(std::string_view value)
 {
     std::string text(value);
@@ -213,6 +224,145 @@ std::string SetProfileValue(std::string_view text, std::string_view section, std
     if (after.end == after.begin + after.text.size())  // the last line of a file without a final newline
         insertion = std::string(newline) + insertion.substr(0, insertion.size() - newline.size());
     return result.insert(after.end, insertion);
+}
+
+ProfileSection::ProfileSection(std::string_view text, std::string_view section)
+{
+    const std::vector<Line> lines = SplitLines(text);
+    const auto span = FindSection(lines, section);
+    if (!span)
+        return;
+    values_.reserve(span->next - span->header);
+    for (std::size_t i = span->header + 1; i < span->next; ++i)
+        if (const auto entry = KeyLine(lines[i].text))
+            values_.emplace_back(Lowered(entry->key), Unquote(entry->value));
+    std::stable_sort(
+        values_.begin(), values_.end(), [](const auto& left, const auto& right) { return left.first < right.first; });
+}
+
+std::optional<std::string> ProfileSection::Find(std::string_view key) const
+{
+    const std::string lowered = Lowered(key);
+    const auto found = std::lower_bound(values_.begin(), values_.end(), lowered,
+        [](const std::pair<std::string, std::string_view>& value, const std::string& wanted) {
+            return value.first < wanted;
+        });
+    if (found == values_.end() || found->first != lowered)
+        return std::nullopt;
+    return std::string(found->second);
+}
+
+namespace {
+
+// A line as a batch of writes leaves it: its text and its line break.
+struct WrittenLine {
+    std::string text;
+    std::string lineBreak;
+};
+
+// The batch's state while it applies one write after another, as SetProfileValue would to the text
+// it had left: lines of the section replaced, lines added after the section's last entry, and
+// whether the text holds a "\r\n" by now (the line break of the writes that follow).
+class SectionWrites {
+public:
+    SectionWrites(std::string_view text, const std::vector<Line>& lines, const SectionSpan& span)
+        : text_(text)
+        , lines_(lines)
+        , lastEntry_(span.lastEntry)
+        , crlf_(text.find("\r\n") != std::string_view::npos)
+    {
+        for (std::size_t i = span.header + 1; i < span.next; ++i)
+            if (const auto entry = KeyLine(lines[i].text))
+                keyLines_.try_emplace(Lowered(entry->key), i);
+    }
+
+    void Write(std::string_view key, std::string_view value)
+    {
+        const std::string_view newline = crlf_ ? "\r\n" : "\n";
+        std::string line = std::string(key) + "=" + Sanitised(value);
+        const std::string lowered = Lowered(key);
+        if (const auto found = keyLines_.find(lowered); found != keyLines_.end()) {
+            WrittenLine& written = Original(found->second);
+            written = {std::move(line), written.lineBreak.empty() ? std::string() : std::string(newline)};
+            return;
+        }
+        if (const auto found = added_.find(lowered); found != added_.end()) {
+            WrittenLine& written = addedLines_[found->second];
+            written = {std::move(line), written.lineBreak.empty() ? std::string() : std::string(newline)};
+            return;
+        }
+        // After the last line without a break, the new line starts with one and ends without.
+        WrittenLine& tail = addedLines_.empty() ? Original(lastEntry_) : addedLines_.back();
+        if (tail.lineBreak.empty()) {
+            tail.lineBreak = newline;
+            crlf_ = crlf_ || (!tail.text.empty() && tail.text.back() == '\r');
+            addedLines_.push_back({std::move(line), std::string()});
+        } else {
+            addedLines_.push_back({std::move(line), std::string(newline)});
+        }
+        added_.emplace(lowered, addedLines_.size() - 1);
+    }
+
+    std::string Result() const
+    {
+        std::string result(text_.substr(0, lines_.front().begin));
+        result.reserve(text_.size() + addedLines_.size() * 16);
+        for (std::size_t i = 0; i < lines_.size(); ++i) {
+            if (const auto changed = changed_.find(i); changed != changed_.end())
+                result.append(changed->second.text).append(changed->second.lineBreak);
+            else
+                result.append(text_.substr(lines_[i].begin, lines_[i].end - lines_[i].begin));
+            if (i == lastEntry_)
+                for (const WrittenLine& added : addedLines_)
+                    result.append(added.text).append(added.lineBreak);
+        }
+        return result;
+    }
+
+private:
+    WrittenLine& Original(std::size_t index)
+    {
+        const auto [at, inserted] = changed_.try_emplace(index);
+        if (inserted) {
+            const Line& line = lines_[index];
+            at->second.text = line.text;
+            at->second.lineBreak
+                = text_.substr(line.begin + line.text.size(), line.end - line.begin - line.text.size());
+        }
+        return at->second;
+    }
+
+    std::string_view text_;
+    const std::vector<Line>& lines_;
+    std::size_t lastEntry_;
+    bool crlf_;
+    std::unordered_map<std::string, std::size_t> keyLines_;  // the section's first line of each key
+    std::unordered_map<std::size_t, WrittenLine> changed_;
+    std::unordered_map<std::string, std::size_t> added_;  // index into addedLines_
+    std::vector<WrittenLine> addedLines_;
+};
+
+}  // namespace
+
+std::string SetProfileValues(
+    std::string_view text, std::string_view section, std::span<const std::pair<std::string, std::string>> values)
+{
+    if (values.empty())
+        return std::string(text);
+    std::vector<Line> lines = SplitLines(text);
+    if (const auto span = FindSection(lines, section)) {
+        SectionWrites writes(text, lines, *span);
+        for (const auto& [key, value] : values)
+            writes.Write(key, value);
+        return writes.Result();
+    }
+    // The first write adds the section at the end; the others go into it.
+    const std::string added = SetProfileValue(text, section, values.front().first, values.front().second);
+    lines = SplitLines(added);
+    SectionWrites writes(added, lines, *FindSection(lines, section));
+    for (const auto& [key, value] : values.subspan(1))
+        writes.Write(key, value);
+    return writes.Result();
 }
 
 std::string GetPrivateProfileString(std::string_view section, std::string_view key, std::string_view fallback,

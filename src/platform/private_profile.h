@@ -8,8 +8,11 @@
 
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace tavrin::platform {
 
@@ -35,6 +38,23 @@ bool WritePrivateProfileString(std::string_view section, std::optional<std::stri
 std::optional<std::string> FindProfileValue(std::string_view text, std::string_view section, std::string_view key);
 std::string SetProfileValue(std::string_view text, std::string_view section, std::optional<std::string_view> key,
     std::optional<std::string_view> value);
+
+// Many values of one section of `text` at once, for files that hold a hundred keys in one section:
+// read in one pass, and written in one pass with the result of one SetProfileValue after another.
+// Keys are plain names: no '=', no line break, no blanks around them, not starting with ';' or '['.
+class ProfileSection {
+public:
+    // `text` must outlive the section.
+    ProfileSection(std::string_view text, std::string_view section);
+    // As FindProfileValue finds it.
+    std::optional<std::string> Find(std::string_view key) const;
+
+private:
+    // By key in lower case, sorted; of equal keys the first in the file comes first.
+    std::vector<std::pair<std::string, std::string_view>> values_;
+};
+std::string SetProfileValues(
+    std::string_view text, std::string_view section, std::span<const std::pair<std::string, std::string>> values);
 
 // The longest prefix of `text` that fits in `units` UTF-16 units, without splitting a character.
 std::string CutToUtf16Units(std::string_view text, std::size_t units);

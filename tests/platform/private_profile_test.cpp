@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "support/temporary_folder.h"
 
@@ -52,9 +54,9 @@ TEST(PrivateProfileRead, FindsEntriesTheWayUsersWriteThem)
 TEST(PrivateProfileRead, SurvivesBinaryBytesAndVeryLongLines)
 {
     std::string file = "[A]\nk=v\n";
-    file += std::string(1 << 20, 'x') + "\n";
-    file += std::string("\0\xFF\xFE[\x01=\n", 7);
-    file += "[B]\nk=" + std::string(5000, 'y') + "\n";
+    file.append(1 << 20, 'x').append("\n");
+    file.append("\0\xFF\xFE[\x01=\n", 7);
+    file.append("[B]\nk=").append(5000, 'y').append("\n");
     EXPECT_EQ(FindProfileValue(file, "A", "k"), "v");
     EXPECT_EQ(FindProfileValue(file, "B", "k")->size(), 5000u);
 }
@@ -94,6 +96,29 @@ TEST(PrivateProfileWrite, ChangesOnlyWhatItNames)
         SCOPED_TRACE(item.name);
         EXPECT_EQ(SetProfileValue(file, item.section, item.key, item.value), item.expected);
     }
+}
+
+// Layout files write a hundred keys of one section at once: the batch must leave what one write after
+// another leaves, on every kind of text, and the one-pass read must find what a read of one key finds.
+TEST(PrivateProfileWrite, ManyValuesAtOnceEqualOneAfterAnother)
+{
+    const std::vector<std::string> texts{"", "\xEF\xBB\xBF", "[Other]\nx=1", "[Mode1]", "[Mode1]\r",
+        "[mode1]\r\nA=old\r\n\r\n[Next]\r\nz=9\r\n", "[Mode1]\nb=1\n; note\n\n\n[Mode1]\na=shadowed\n",
+        "[Mode1]\na=1\na=2\nc=3", "tail\r", "[Mode1]\n  a = \"quoted\"  \n"};
+    using Values = std::vector<std::pair<std::string, std::string>>;
+    const std::vector<Values> batches{{{"a", "1"}}, {{"a", "x"}, {"new", "y"}, {"A", "again"}, {"n2", "line\nbreak"}},
+        {{"c", "5"}, {"d", "6"}, {"d", "7"}, {"e", ""}}};
+    for (const std::string& text : texts)
+        for (const Values& values : batches) {
+            std::string expected = text;
+            for (const auto& [key, value] : values)
+                expected = SetProfileValue(expected, "Mode1", key, value);
+            const std::string written = SetProfileValues(text, "Mode1", values);
+            EXPECT_EQ(written, expected) << "text: " << text << " batch of " << values.size();
+            const ProfileSection section(written, "MODE1");
+            for (const char* key : {"a", "A", "b", "c", "d", "e", "new", "n2", "missing"})
+                EXPECT_EQ(section.Find(key), FindProfileValue(written, "Mode1", key)) << written << " key " << key;
+        }
 }
 
 TEST(PrivateProfileWrite, KeepsTheFilesLineEndsAndMissingLastNewline)
