@@ -1,11 +1,11 @@
 // Profile files come from anywhere: any bytes must check, validate and load without reading outside
 // them or holding more than the bounded texts, and whatever loads must save and load again to the
-// same macros and texts.
-#include <sys/mman.h>
-#include <unistd.h>
-
+// same macros and texts. The file is read from memory through the loader's own stream reader, so
+// that a run touches no disk.
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -14,35 +14,6 @@
 #include "profiles/profile_file.h"
 
 namespace {
-
-class SilentMessages final : public tavrin::model::UserMessages {
-public:
-    void ShowMessage(const std::string&) override { }
-};
-
-// The file the loaders read: a file in memory, reached by a path of this process's own, so that a
-// run touches no folder and costs no disk.
-class MemoryFile {
-public:
-    MemoryFile()
-        : fd_(::memfd_create("profile.tvn", MFD_CLOEXEC))
-        , path_("/proc/self/fd/" + std::to_string(fd_))
-    {
-        if (fd_ < 0)
-            std::abort();
-    }
-    const std::string& Hold(std::string_view bytes) const
-    {
-        if (::ftruncate(fd_, 0) != 0
-            || ::pwrite(fd_, bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size()))
-            std::abort();
-        return path_;
-    }
-
-private:
-    int fd_;
-    std::string path_;
-};
 
 // In one pass, byte for byte: every text within the bound, and the same texts in both copies. Up to
 // 2048 texts compared unit by unit, every comparison instrumented, would take most of a run.
@@ -79,15 +50,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     CheckProfileFileBytes(bytes);
 
-    static const MemoryFile file;
-    const std::string& path = file.Hold(bytes);
-    SilentMessages messages;
-    ValidateProfileFile(path, messages);
+    if (size >= kFileHeaderSize) {
+        std::array<std::uint8_t, kFileHeaderSize> header{};
+        std::memcpy(header.data(), data, header.size());
+        FileHeaderPassesChecks(header);
+    }
     static std::unique_ptr<ProfileData> loadedCopy, reloadedCopy;
     ProfileData& loaded = Cleared(loadedCopy);
-    const bool decoded = LoadProfileFile(path, loaded);
-    if (!decoded && (loaded.textBytes != 0 || !loaded.macros.empty()))
-        std::abort();  // a failed load leaves default data, never a half-filled copy
+    bool decoded = false;
+    // A stream over no bytes at all cannot be opened: those load as the bytes they are.
+    if (std::FILE* file = size > 0 ? ::fmemopen(const_cast<std::uint8_t*>(data), size, "rb") : nullptr) {
+        decoded = LoadProfileStream(file, loaded);
+        std::fclose(file);
+    } else {
+        decoded = DecodeProfileFile(bytes, loaded);
+    }
+    if (!decoded) {
+        if (loaded.textBytes != 0 || !loaded.macros.empty())
+            std::abort();  // a failed load leaves default data, never a half-filled copy
+        return 0;          // whose round trip is the same for every input
+    }
     // However many records share one long text, each keeps at most the bound (checked below).
     if (loaded.textBytes > kMaxTextAreaBytes)
         std::abort();

@@ -33,7 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int height = data[1] % 64;
     const std::size_t stride = static_cast<std::size_t>(width) + data[2] % 4;
     std::vector<std::uint32_t> pixels((size - 4) / 4);
-    std::memcpy(pixels.data(), data + 4, pixels.size() * 4);
+    if (!pixels.empty())  // an empty vector's data() may be null, which memcpy must not be given
+        std::memcpy(pixels.data(), data + 4, pixels.size() * 4);
     for (const PixelRun& run : OpaqueRuns(pixels, width, height, stride))
         if (run.x < 0 || run.width <= 0 || run.x + run.width > width || run.y < 0 || run.y >= height)
             std::abort();

@@ -8,7 +8,7 @@ TAVRIN_PACKAGES=(
   cmake ninja-build g++ pkg-config
   libhidapi-dev libudev-dev
   googletest libgtest-dev libbenchmark-dev
-  clang-14 libclang-rt-14-dev
+  clang-14 libclang-rt-14-dev llvm-14 lld
   qt6-base-dev fonts-dejavu-core fonts-wqy-microhei fontconfig
   xvfb trayer xdotool x11-utils dbus-daemon
   qemu-system-x86 busybox-static cpio xz-utils udev
@@ -38,10 +38,32 @@ tavrin_install_packages() {
   rm -f "$log"
 }
 
+# The build that scripts/run starts and scripts/test tests and packages: optimised as the package
+# is (the optimiser warns where others do not), with the tests and benchmarks.
+TAVRIN_RELEASE_OPTIONS=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr/local -DBUILD_TESTING=ON
+  -DTAVRIN_BENCHMARKS=ON)
+
 # tavrin_build DIR [cmake options...]
+# Links with lld (several times faster than ld on the test programs) and gives Debug builds line
+# tables only: the sanitizers' reports need no more, and full debug information doubles their
+# compile and link time.
 tavrin_build() {
   local dir=$1
   shift
-  cmake -S "$TAVRIN_ROOT" -B "$dir" -G Ninja -DTAVRIN_WERROR=ON "$@" >/dev/null
+  cmake -S "$TAVRIN_ROOT" -B "$dir" -G Ninja -DTAVRIN_WERROR=ON \
+    -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld -DCMAKE_SHARED_LINKER_FLAGS=-fuse-ld=lld \
+    -DCMAKE_MODULE_LINKER_FLAGS=-fuse-ld=lld -DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1 "$@" >/dev/null
   cmake --build "$dir"
+}
+
+# tavrin_build_fuzz_targets DIR: the libFuzzer targets, optimised as fuzzing usually is (five times
+# the executions of an unoptimised build), with the libraries they test instrumented; only what the
+# targets need is built.
+tavrin_build_fuzz_targets() {
+  local dir=$1
+  cmake -S "$TAVRIN_ROOT" -B "$dir" -G Ninja -DTAVRIN_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DTAVRIN_FUZZ=ON -DTAVRIN_BENCHMARKS=OFF -DBUILD_TESTING=OFF \
+    -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
+    -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld -DCMAKE_SHARED_LINKER_FLAGS=-fuse-ld=lld >/dev/null
+  cmake --build "$dir" --target fuzz_targets
 }

@@ -252,7 +252,7 @@ bool LoadInto(std::FILE* file, ProfileData& data)
     }
     // The text area is sized by the file, not by its header, so a lying header costs no memory.
     std::string area;
-    area.resize(std::min<std::size_t>(sizes->textBytes, 1u << 20));
+    area.resize(std::min<std::size_t>(sizes->textBytes, 64u << 10));
     std::size_t filled = 0;
     while (filled < sizes->textBytes) {
         if (filled == area.size())
@@ -493,21 +493,29 @@ int ValidateProfileFile(const std::string& path, model::UserMessages& messages)
     return kProfileFileRejected;
 }
 
+bool LoadProfileStream(std::FILE* file, ProfileData& data)
+{
+    bool loaded = false;
+    try {
+        loaded = LoadInto(file, data);
+    } catch (const std::bad_alloc&) {
+    }
+    if (!loaded)
+        ResetToDefault(data);
+    return loaded;
+}
+
 bool LoadProfileFile(const std::string& path, ProfileData& data)
 {
-    if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
-        std::setvbuf(file, nullptr, _IONBF, 0);  // large reads go straight to their destination
-        bool loaded = false;
-        try {
-            loaded = LoadInto(file, data);
-        } catch (const std::bad_alloc&) {
-        }
-        std::fclose(file);
-        if (loaded)
-            return true;
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) {
+        ResetToDefault(data);
+        return false;
     }
-    ResetToDefault(data);
-    return false;
+    std::setvbuf(file, nullptr, _IONBF, 0);  // large reads go straight to their destination
+    const bool loaded = LoadProfileStream(file, data);
+    std::fclose(file);
+    return loaded;
 }
 
 bool SaveProfileFile(const std::string& path, ProfileData& data)

@@ -12,6 +12,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 #include <optional>
 #include <span>
@@ -136,6 +137,8 @@ model::FileChoice ProfileFileChoice(bool saving, std::string initialName = "*.tv
 int ValidateProfileFile(const std::string& path, model::UserMessages& messages);
 // As DecodeProfileFile, reading the file as it goes; a file that cannot be read also leaves default data.
 bool LoadProfileFile(const std::string& path, ProfileData& data);
+// The same from a stream open for reading, from its position on (the caller closes it).
+bool LoadProfileStream(std::FILE* file, ProfileData& data);
 bool SaveProfileFile(const std::string& path, ProfileData& data);
 
 }  // namespace tavrin::profiles
