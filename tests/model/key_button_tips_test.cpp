@@ -17,7 +17,7 @@ using profiles::KeyButtonLooks;
 class KeyButtonTipsTest : public ::testing::Test {
 protected:
     profiles::SettingsKey settings_;  // not opened: English
-    LanguageTexts texts_{std::string(TAVRIN_DATA_FOLDER) + "/", settings_, 1033};
+    LanguageTexts texts_{TAVRIN_DATA_FOLDER "/", settings_, 1033};
     profiles::ProfileData working_;
 };
 

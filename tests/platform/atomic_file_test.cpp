@@ -103,7 +103,9 @@ TEST_F(AtomicFileTest, AWriteThroughALinkReplacesTheFileItNames)
 
 TEST_F(AtomicFileTest, ANameAsLongAsANameMayBeSaves)
 {
-    const std::string path = folder_.File(std::string(250, 'n') + ".tvn");
+    std::string name(250, 'n');
+    name += ".tvn";
+    const std::string path = folder_.File(name);
     std::string error;
     EXPECT_TRUE(WriteFileAtomically(path, "x", error)) << error;
     EXPECT_EQ(ReadWholeFile(path, 100), "x");
