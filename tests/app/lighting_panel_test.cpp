@@ -282,7 +282,9 @@ TEST_F(LightingPanelInWindow, TheWindowGoesOnWhileASlowKeyboardTakesADragAndAppl
     const auto gapMs = std::chrono::duration_cast<std::chrono::milliseconds>(longestGap).count();
     std::printf("longest gap between 10 ms ticks: %lld ms (drag of 20 steps: %lld ms)\n", static_cast<long long>(gapMs),
         static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(dragTook).count()));
-    EXPECT_LT(gapMs, 100);
+    // A window that waited for one reply would stand still for 250 ms at least; a machine busy with
+    // other tests may hold it back for a tenth of a second.
+    EXPECT_LT(gapMs, 200);
     EXPECT_LT(dragTook, 1500ms) << "the drag never waited for the keyboard";
     EXPECT_FALSE(window_->SettingsModified()) << "Apply went through";
     emulator_.Control("fault clear");

@@ -222,7 +222,9 @@ TEST_F(StartupProcessTest, AStaleLockLeftByACrashDoesNotStopANewStart)
     ASSERT_TRUE(fresh.WaitForOutput("keyboard present", kPatience));
     ChildProcess& second = Start();
     EXPECT_EQ(second.WaitForExit(kPatience), 0);
-    EXPECT_TRUE(fresh.WaitForOutput("MSG_OPEN shown", kPatience)) << "the new instance answers";
+    EXPECT_TRUE(fresh.WaitForOutput("MSG_OPEN shown", kPatience)) << "the new instance answers\nits output:\n"
+                                                                  << fresh.Output() << "\nthe second start's:\n"
+                                                                  << second.Output();
     fresh.Signal(SIGTERM);
     EXPECT_EQ(fresh.WaitForExit(kPatience), 0);
 }
