@@ -262,7 +262,13 @@ void CTavrinDlg::OnOpen()
 {
     if (closed_)
         return;
-    if (keyboard_ && keyboard_->Presence() && keyboard_->Presence()->LastPresence() != 0) {
+    profiles::KeyboardPresence* presence = keyboard_ ? keyboard_->Presence() : nullptr;
+    // A keyboard that is arriving is not yet known as present: the window opens once it is.
+    if (presence && presence->LastPresence() == 0 && presence->OpenAfterArrival()) {
+        Trace("MSG_OPEN after the keyboard's arrival");
+        return;
+    }
+    if (presence && presence->LastPresence() != 0) {
         if (!EnsureLaidOut())
             return;
         Trace("MSG_OPEN shown");

@@ -127,6 +127,28 @@ std::optional<SectionSpan> FindSection(const std::vector<Line>& lines, std::stri
     return std::nullopt;
 }
 
+// Reads: the entries of the first section named `section`, in order, line by line without keeping
+// the lines, until `visit` returns true.
+template<typename Visit> void VisitSectionEntries(std::string_view text, std::string_view section, Visit visit)
+{
+    bool inSection = false;
+    std::size_t start = text.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
+    while (start < text.size()) {
+        const std::size_t newline = text.find('\n', start);
+        const std::size_t stop = newline == std::string_view::npos ? text.size() : newline;
+        const std::string_view line = text.substr(start, stop - start);
+        start = stop + 1;
+        if (const auto name = SectionName(line)) {
+            if (inSection)
+                return;
+            inSection = SameName(*name, section);
+        } else if (inSection) {
+            if (const auto entry = KeyLine(line); entry && visit(*entry))
+                return;
+        }
+    }
+}
+
 std::string Lowered(std::string_view name)
 {
     std::string lowered(name);
@@ -173,14 +195,14 @@ std::string CutToUtf16Units(std::string_view text, std::size_t units)
 
 std::optional<std::string> FindProfileValue(std::string_view text, std::string_view section, std::string_view key)
 {
-    const std::vector<Line> lines = SplitLines(text);
-    const auto span = FindSection(lines, section);
-    if (!span)
-        return std::nullopt;
-    for (std::size_t i = span->header + 1; i < span->next; ++i)
-        if (const auto entry = KeyLine(lines[i].text); entry && SameName(entry->key, key))
-            return std::string(Unquote(entry->value));
-    return std::nullopt;
+    std::optional<std::string> found;
+    VisitSectionEntries(text, section, [&](const Entry& entry) {
+        if (!SameName(entry.key, key))
+            return false;
+        found.emplace(Unquote(entry.value));
+        return true;
+    });
+    return found;
 }
 
 std::string SetProfileValue(std::string_view text, std::string_view section, std::optional<std::string_view> key,
@@ -228,14 +250,10 @@ std::string SetProfileValue(std::string_view text, std::string_view section, std
 
 ProfileSection::ProfileSection(std::string_view text, std::string_view section)
 {
-    const std::vector<Line> lines = SplitLines(text);
-    const auto span = FindSection(lines, section);
-    if (!span)
-        return;
-    values_.reserve(span->next - span->header);
-    for (std::size_t i = span->header + 1; i < span->next; ++i)
-        if (const auto entry = KeyLine(lines[i].text))
-            values_.emplace_back(Lowered(entry->key), Unquote(entry->value));
+    VisitSectionEntries(text, section, [&](const Entry& entry) {
+        values_.emplace_back(Lowered(entry.key), Unquote(entry.value));
+        return false;
+    });
     std::stable_sort(
         values_.begin(), values_.end(), [](const auto& left, const auto& right) { return left.first < right.first; });
 }

@@ -57,6 +57,7 @@ void KeyboardPresence::Act(std::uint32_t presence)
     const std::uint32_t previous = lastPresence_.load();
     if (stopping_ || presence == previous)
         return;
+    arriving_ = presence != 0;
     if (presence != 0 && window_.arrived)
         window_.arrived();
     else if (presence == 0 && previous != 0 && window_.removed)
@@ -64,8 +65,20 @@ void KeyboardPresence::Act(std::uint32_t presence)
     if (window_.changed)
         window_.changed(presence);
     lastPresence_ = presence;
-    if (presence != 0 && !shownOnce_.exchange(true) && window_.open)
+    arriving_ = false;
+    // Asked for during the arrival, or the first arrival of a program not started to the tray.
+    const bool asked = openAfterArrival_.exchange(false);
+    if (presence != 0 && (asked || !shownOnce_.exchange(true)) && window_.open)
         window_.open();
+}
+
+bool KeyboardPresence::OpenAfterArrival()
+{
+    openAfterArrival_ = true;
+    if (arriving_)
+        return true;  // the arrival sees the request after it ends
+    openAfterArrival_ = false;
+    return false;
 }
 
 void KeyboardPresence::Stop()

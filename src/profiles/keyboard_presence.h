@@ -44,6 +44,11 @@ public:
     void OnKeyboardPresence(std::uint32_t presence);
 
     std::uint32_t LastPresence() const { return lastPresence_.load(); }
+    // For the window's thread, asked to open while the last presence says no keyboard: true when
+    // an arrival is being followed, which then opens the window once it is done (the window
+    // cannot wait for it: the arrival waits for the window's thread). False otherwise: the caller
+    // reads the last presence again and decides.
+    bool OpenAfterArrival();
     // Ends waiting workers and joins every worker.
     void Stop();
 
@@ -56,6 +61,8 @@ private:
     Window window_;
     std::atomic<bool>& shownOnce_;
     std::atomic<std::uint32_t> lastPresence_{0};
+    std::atomic<bool> arriving_{false};          // an arrival is being followed
+    std::atomic<bool> openAfterArrival_{false};  // and the window asked to open meanwhile
     std::atomic<bool> stopping_{false};
     std::mutex turn_;  // guards serving_; one worker body at a time
     std::condition_variable turnChanged_;

@@ -81,6 +81,33 @@ TEST_F(KeyboardPresenceTest, TheLastPresenceChangesOnlyOnceTheWindowFollowed)
     EXPECT_EQ(followed.LastPresence(), 1u);
 }
 
+// A second start asks the window to open while the keyboard is arriving: the window cannot say the
+// keyboard is there yet, nor that it is missing; the arrival opens it once followed, and only then.
+TEST_F(KeyboardPresenceTest, AnOpenAskedDuringAnArrivalOpensOnceItIsFollowed)
+{
+    shownOnce_ = true;  // started to the tray
+    auto window = Window();
+    KeyboardPresence* presence = nullptr;
+    bool deferred = false;
+    int changes = 0;
+    window.changed = [&](std::uint32_t) {
+        if (++changes == 1) {
+            deferred = presence->OpenAfterArrival();
+            EXPECT_EQ(opens_, 0) << "not before the arrival is followed";
+        }
+    };
+    KeyboardPresence followed(window, shownOnce_);
+    presence = &followed;
+    EXPECT_FALSE(followed.OpenAfterArrival()) << "nothing arriving: the caller decides";
+    followed.OnKeyboardPresence(1);
+    EXPECT_TRUE(deferred);
+    EXPECT_EQ(opens_, 1);
+    followed.OnKeyboardPresence(0);
+    followed.OnKeyboardPresence(1);
+    EXPECT_EQ(opens_, 1) << "a request is answered once";
+    EXPECT_EQ(changes, 3);
+}
+
 TEST_F(KeyboardPresenceTest, NeverOpensOnceShownOnceIsSet)
 {
     shownOnce_ = true;  // "/Start", or no keyboard at start-up
