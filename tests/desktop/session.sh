@@ -47,6 +47,10 @@ find_icon() {
   icon_y=$((icon_y + 15))
 }
 
+# The emulator's state holds TEXT. The whole dump is read first: grep -q stops at the first match,
+# and the dump then ends with SIGPIPE, which pipefail counts as a failure.
+emulator_holds() { [[ "$("$bin/tolvex-emu" ctl "$work/emu.sock" dump)" == *"$1"* ]]; }
+
 # The emulator's state, and one value of it: emulator_value NAME prints its hex (the first of a list).
 emulator_value() {
   "$bin/tolvex-emu" ctl "$work/emu.sock" dump | sed -n "s/^  \"$1\": \[\?\"\([0-9a-f]*\)\".*/\1/p"

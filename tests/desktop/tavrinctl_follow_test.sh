@@ -50,6 +50,5 @@ picture follow-profile-2 "$window"
 tavrinctl profile 1 || fail "tavrinctl profile 1 failed"
 wait_for looks_same FUNC_PROFILE1 first-marked || fail "the window did not mark profile 1 again after tavrinctl profile 1"
 wait_for looks_same FUNC_PROFILE2 second-unmarked || fail "the window kept profile 2 marked after tavrinctl profile 1"
-"$bin/tolvex-emu" ctl "$work/emu.sock" dump | grep -q '"settings": "000000' \
-  || fail "the keyboard does not run profile 1"
+emulator_holds '"settings": "000000' || fail "the keyboard does not run profile 1 (settings $(emulator_value settings))"
 echo "The window followed tavrinctl's profile changes on a real X desktop."

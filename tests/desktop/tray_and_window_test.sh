@@ -25,10 +25,7 @@ picture main-window "$window"
 eval "$(xdotool getwindowgeometry --shell "$window")"
 IFS=, read -r bx by bw bh _ <<<"$(grep -m1 '^FUNC_PROFILE3=' "$bin/Skins/Main.ini" | cut -d= -f2)"
 xdotool mousemove $((X + bx + bw / 2)) $((Y + by + bh / 2)) click 1
-active_is_2() {
-  "$bin/tolvex-emu" ctl "$work/emu.sock" dump | grep -q '"settings": "000002'
-}
-wait_for active_is_2 || fail "clicking the third profile button did not make profile 2 active on the keyboard"
+wait_for emulator_holds '"settings": "000002' || fail "clicking the third profile button did not make profile 2 active on the keyboard"
 
 # The profile dialog opens from its button and closes with Escape.
 IFS=, read -r bx by bw bh _ <<<"$(grep -m1 '^FUNC_PROFILES=' "$bin/Skins/Main.ini" | cut -d= -f2)"

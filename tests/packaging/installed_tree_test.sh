@@ -45,7 +45,8 @@ for page in tavrin tavrinctl tolvex-emu; do
   [ -z "$warnings" ] || fail "the manual page of $page warns: $warnings"
   warnings=$(zcat "$manual" | groff -ww -man -z -K utf8 2>&1)
   [ -z "$warnings" ] || fail "groff -ww warns on the manual page of $page: $warnings"
-  LC_ALL=C.UTF-8 MANWIDTH=80 man -E UTF-8 -l "$manual" 2>/dev/null | grep -q "^NAME" || fail "$page's page has no NAME"
+  # Read whole before grep: a grep -q that stops early ends man with SIGPIPE, a failure under pipefail.
+  grep -q "^NAME" <<<"$(LC_ALL=C.UTF-8 MANWIDTH=80 man -E UTF-8 -l "$manual" 2>/dev/null)" || fail "$page's page has no NAME"
 done
 
 echo "== the installed programs"
