@@ -44,9 +44,9 @@ TAVRIN_RELEASE_OPTIONS=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr/l
   -DTAVRIN_BENCHMARKS=ON)
 
 # tavrin_build DIR [cmake options...]
-# Links with lld (several times faster than ld on the test programs) and gives Debug builds line
-# tables only: the sanitizers' reports need no more, and full debug information doubles their
-# compile and link time.
+# Links with lld (faster than ld on the large test programs) and gives Debug builds line tables
+# only: the sanitizers' reports need no more, and full debug information costs compile and link
+# time in the two sanitizer builds.
 tavrin_build() {
   local dir=$1
   shift
