@@ -34,9 +34,11 @@ std::string DocumentsFromUserDirs(const std::string& text, const std::string& ho
         if (line.size() < 2 || line.front() != '"' || line.back() != '"')
             return {};
         line = line.substr(1, line.size() - 2);
-        if (line.substr(0, 5) == "$HOME")
-            return home + std::string(line.substr(5));
-        return line.empty() || line.front() != '/' ? std::string() : std::string(line);
+        std::string folder = line.substr(0, 5) == "$HOME" ? home + std::string(line.substr(5)) : std::string(line);
+        // "$HOME/" is the home folder too (a desktop names a folder it turned off so).
+        while (folder.size() > 1 && folder.back() == '/')
+            folder.pop_back();
+        return folder.empty() || folder.front() != '/' ? std::string() : folder;
     }
     return {};
 }
