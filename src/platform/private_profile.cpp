@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <deque>
 #include <filesystem>
 #include <mutex>
 #include <unordered_map>
@@ -29,19 +30,18 @@ std::string_view Trim(std::string_view text)
     return text;
 }
 
+char LowerAscii(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
 bool SameName(std::string_view left, std::string_view right)
 {
     if (left.size() != right.size())
         return false;
-    for (std::size_t i = 0; i < left.size(); ++i) {
-        char a = left[i], b = right[i];
-        if (a >= 'A' && a <= 'Z')
-            a = static_cast<char>(a - 'A' + 'a');
-        if (b >= 'A' && b <= 'Z')
-            b = static_cast<char>(b - 'A' + 'a');
-        if (a != b)
+    for (std::size_t i = 0; i < left.size(); ++i)
+        if (LowerAscii(left[i]) != LowerAscii(right[i]))
             return false;
-    }
     return true;
 }
 
@@ -51,9 +51,9 @@ struct Line {
     std::size_t end;        // offset past its line break
 };
 
-std::vector<Line> SplitLines(std::string_view text)
+// Calls `visit(line)` for each line of `text` in order until it returns true.
+template<typename Visit> void ForEachLine(std::string_view text, Visit visit)
 {
-    std::vector<Line> lines;
     std::size_t start = 0;
     // A byte-order mark is not part of the first line.
     if (text.substr(0, 3) == "\xEF\xBB\xBF")
@@ -61,9 +61,19 @@ std::vector<Line> SplitLines(std::string_view text)
     while (start < text.size()) {
         const std::size_t newline = text.find('\n', start);
         const std::size_t stop = newline == std::string_view::npos ? text.size() : newline;
-        lines.push_back({text.substr(start, stop - start), start, newline == std::string_view::npos ? stop : stop + 1});
+        if (visit(Line{text.substr(start, stop - start), start, newline == std::string_view::npos ? stop : stop + 1}))
+            return;
         start = stop + 1;
     }
+}
+
+std::vector<Line> SplitLines(std::string_view text)
+{
+    std::vector<Line> lines;
+    ForEachLine(text, [&](const Line& line) {
+        lines.push_back(line);
+        return false;
+    });
     return lines;
 }
 
@@ -132,29 +142,23 @@ std::optional<SectionSpan> FindSection(const std::vector<Line>& lines, std::stri
 template<typename Visit> void VisitSectionEntries(std::string_view text, std::string_view section, Visit visit)
 {
     bool inSection = false;
-    std::size_t start = text.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
-    while (start < text.size()) {
-        const std::size_t newline = text.find('\n', start);
-        const std::size_t stop = newline == std::string_view::npos ? text.size() : newline;
-        const std::string_view line = text.substr(start, stop - start);
-        start = stop + 1;
-        if (const auto name = SectionName(line)) {
+    ForEachLine(text, [&](const Line& line) {
+        if (const auto name = SectionName(line.text)) {
             if (inSection)
-                return;
+                return true;
             inSection = SameName(*name, section);
-        } else if (inSection) {
-            if (const auto entry = KeyLine(line); entry && visit(*entry))
-                return;
+            return false;
         }
-    }
+        const auto entry = inSection ? KeyLine(line.text) : std::nullopt;
+        return entry && visit(*entry);
+    });
 }
 
 std::string Lowered(std::string_view name)
 {
     std::string lowered(name);
     for (char& c : lowered)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
+        c = LowerAscii(c);
     return lowered;
 }
 
@@ -289,23 +293,19 @@ public:
         , lastEntry_(span.lastEntry)
         , crlf_(text.find("\r\n") != std::string_view::npos)
     {
+        // Every key line is taken as it stands (written back unchanged unless a write replaces it).
         for (std::size_t i = span.header + 1; i < span.next; ++i)
             if (const auto entry = KeyLine(lines[i].text))
-                keyLines_.try_emplace(Lowered(entry->key), i);
+                byKey_.try_emplace(Lowered(entry->key), &Original(i));
     }
 
     void Write(std::string_view key, std::string_view value)
     {
         const std::string_view newline = crlf_ ? "\r\n" : "\n";
         std::string line = std::string(key) + "=" + Sanitised(value);
-        const std::string lowered = Lowered(key);
-        if (const auto found = keyLines_.find(lowered); found != keyLines_.end()) {
-            WrittenLine& written = Original(found->second);
-            written = {std::move(line), written.lineBreak.empty() ? std::string() : std::string(newline)};
-            return;
-        }
-        if (const auto found = added_.find(lowered); found != added_.end()) {
-            WrittenLine& written = addedLines_[found->second];
+        std::string lowered = Lowered(key);
+        if (const auto found = byKey_.find(lowered); found != byKey_.end()) {
+            WrittenLine& written = *found->second;
             written = {std::move(line), written.lineBreak.empty() ? std::string() : std::string(newline)};
             return;
         }
@@ -318,7 +318,7 @@ public:
         } else {
             addedLines_.push_back({std::move(line), std::string(newline)});
         }
-        added_.emplace(lowered, addedLines_.size() - 1);
+        byKey_.emplace(std::move(lowered), &addedLines_.back());
     }
 
     std::string Result() const
@@ -338,6 +338,7 @@ public:
     }
 
 private:
+    // The line at `index` of the text as it will be written (a node of changed_: it stays put).
     WrittenLine& Original(std::size_t index)
     {
         const auto [at, inserted] = changed_.try_emplace(index);
@@ -354,10 +355,9 @@ private:
     const std::vector<Line>& lines_;
     std::size_t lastEntry_;
     bool crlf_;
-    std::unordered_map<std::string, std::size_t> keyLines_;  // the section's first line of each key
-    std::unordered_map<std::size_t, WrittenLine> changed_;
-    std::unordered_map<std::string, std::size_t> added_;  // index into addedLines_
-    std::vector<WrittenLine> addedLines_;
+    std::unordered_map<std::size_t, WrittenLine> changed_;  // lines of the text, by index
+    std::deque<WrittenLine> addedLines_;                    // a deque: its lines stay put too
+    std::unordered_map<std::string, WrittenLine*> byKey_;   // each key's first line, in lower case
 };
 
 }  // namespace
