@@ -69,17 +69,17 @@ std::optional<std::string> TextToChange(const std::string& path)
     return text;
 }
 
-std::string Value(const platform::ProfileSection& section, std::string_view key, std::string_view fallback)
+// A value as read into the usual buffer: a view into the section's text or into `fallback`.
+std::string_view Value(const platform::ProfileSection& section, std::string_view key, std::string_view fallback)
 {
-    const std::optional<std::string> value = section.Find(key);
-    return platform::CutToUtf16Units(value ? *value : std::string(fallback), kNumberBuffer);
+    return platform::Utf16Prefix(section.Find(key).value_or(fallback), kNumberBuffer);
 }
 
 // A key's entry as read (cut to the usual buffer); red with its mark set when never saved or not
 // an entry.
-KeyEntry EntryOf(const std::optional<std::string>& value, int led)
+KeyEntry EntryOf(std::optional<std::string_view> value, int led)
 {
-    const std::string read = platform::CutToUtf16Units(value ? *value : std::string(kDefaultEntry), kNumberBuffer);
+    const std::string_view read = platform::Utf16Prefix(value.value_or(kDefaultEntry), kNumberBuffer);
     return ParseKeyEntry(read, led).value_or(KeyEntry{led, RgbColour(255, 0, 0), true});
 }
 
@@ -137,7 +137,7 @@ LayoutColours LayoutColoursIn(std::string_view text, int layout)
     const platform::ProfileSection section(text, LayoutSection(layout));
     LayoutColours colours;
     long brush = 0;
-    const std::string tool = Value(section, "tool", "0");
+    const std::string_view tool = Value(section, "tool", "0");
     std::from_chars(tool.data(), tool.data() + tool.size(), brush);
     colours.brush = brush == 1 ? Brush::Base : Brush::Paint;
     colours.base = ParseColour(Value(section, "jcolor", "0,0,0")).value_or(0);
@@ -149,7 +149,7 @@ KeyEntry KeyEntryIn(std::string_view text, int layout, int led)
 {
     const std::optional<std::string> value
         = platform::FindProfileValue(text, LayoutSection(layout), std::to_string(led));
-    return EntryOf(value, led);
+    return EntryOf(value ? std::optional<std::string_view>(*value) : std::nullopt, led);
 }
 
 std::vector<KeyEntry> LayoutEntriesIn(std::string_view text, int layout)
@@ -161,7 +161,7 @@ std::vector<KeyEntry> LayoutEntriesIn(std::string_view text, int layout)
         if (PaintableLedOf(button.controlId))
             entries.push_back(EntryOf(section.Find(std::to_string(button.led)), button.led));
     if (const auto g = section.Find(std::to_string(kGKeyLed)))
-        if (const auto entry = ParseKeyEntry(platform::CutToUtf16Units(*g, kNumberBuffer), kGKeyLed))
+        if (const auto entry = ParseKeyEntry(platform::Utf16Prefix(*g, kNumberBuffer), kGKeyLed))
             entries.push_back(*entry);
     return entries;
 }

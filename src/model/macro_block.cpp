@@ -1,6 +1,7 @@
 #include "model/macro_block.h"
 
 #include <algorithm>
+#include <array>
 
 #include "model/key_table.h"
 #include "model/little_endian.h"
@@ -171,15 +172,24 @@ MacroList DecodeMacroBlock(std::span<const std::uint8_t> bytes, std::u16string_v
         return list;
     const std::size_t stated = ReadU16(bytes, 2);
     const std::size_t end = stated >= kMacroBlockHeaderSize ? std::min(stated, bytes.size()) : bytes.size();
-    const std::size_t count = std::min<std::size_t>(ReadU16(bytes, 4), kMaxMacros);
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::size_t entry = kMacroBlockHeaderSize + 2 * i;
+    // The records' offsets, up to the first that lies outside the block.
+    const std::size_t statedCount = std::min<std::size_t>(ReadU16(bytes, 4), kMaxMacros);
+    std::array<std::size_t, kMaxMacros> offsets{};
+    std::size_t count = 0;
+    for (; count < statedCount; ++count) {
+        const std::size_t entry = kMacroBlockHeaderSize + 2 * count;
         if (entry + 2 > end)
             break;
         const std::size_t offset = ReadU16(bytes, entry);
         if (offset < kMacroBlockHeaderSize || offset + 4 > end)
             break;
-        MacroRecord record = EmptyMacroRecord();
+        offsets[count] = offset;
+    }
+    // Records are 16 KB each: made zero-filled in place, not copied in as the list grows.
+    list.resize(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t offset = offsets[i];
+        MacroRecord& record = list[i];
         record.id = static_cast<std::uint16_t>(i + 1);
         record.cycles = bytes[offset + 2];
         const std::size_t available = (end - offset - 4) / 4;
@@ -203,7 +213,6 @@ MacroList DecodeMacroBlock(std::span<const std::uint8_t> bytes, std::u16string_v
                 generated.push_back(static_cast<char16_t>(digit));
             SetMacroName(record, generated);
         }
-        list.push_back(record);
     }
     return list;
 }

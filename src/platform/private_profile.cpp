@@ -173,7 +173,7 @@ std::string Sanitised(std::string_view value)
 
 }  // namespace
 
-std::string CutToUtf16Units(std::string_view text, std::size_t units)
+std::string_view Utf16Prefix(std::string_view text, std::size_t units)
 {
     std::size_t used = 0, position = 0;
     while (position < text.size()) {
@@ -194,7 +194,12 @@ std::string CutToUtf16Units(std::string_view text, std::size_t units)
         used += cost;
         position += length;
     }
-    return std::string(text.substr(0, position));
+    return text.substr(0, position);
+}
+
+std::string CutToUtf16Units(std::string_view text, std::size_t units)
+{
+    return std::string(Utf16Prefix(text, units));
 }
 
 std::optional<std::string> FindProfileValue(std::string_view text, std::string_view section, std::string_view key)
@@ -255,23 +260,22 @@ std::string SetProfileValue(std::string_view text, std::string_view section, std
 ProfileSection::ProfileSection(std::string_view text, std::string_view section)
 {
     VisitSectionEntries(text, section, [&](const Entry& entry) {
-        values_.emplace_back(Lowered(entry.key), Unquote(entry.value));
+        values_.push_back({Lowered(entry.key), values_.size(), Unquote(entry.value)});
         return false;
     });
-    std::stable_sort(
-        values_.begin(), values_.end(), [](const auto& left, const auto& right) { return left.first < right.first; });
+    std::sort(values_.begin(), values_.end(), [](const Value& left, const Value& right) {
+        return left.key != right.key ? left.key < right.key : left.order < right.order;
+    });
 }
 
-std::optional<std::string> ProfileSection::Find(std::string_view key) const
+std::optional<std::string_view> ProfileSection::Find(std::string_view key) const
 {
     const std::string lowered = Lowered(key);
     const auto found = std::lower_bound(values_.begin(), values_.end(), lowered,
-        [](const std::pair<std::string, std::string_view>& value, const std::string& wanted) {
-            return value.first < wanted;
-        });
-    if (found == values_.end() || found->first != lowered)
+        [](const Value& value, const std::string& wanted) { return value.key < wanted; });
+    if (found == values_.end() || found->key != lowered)
         return std::nullopt;
-    return std::string(found->second);
+    return found->value;
 }
 
 namespace {

@@ -46,17 +46,23 @@ class ProfileSection {
 public:
     // `text` must outlive the section.
     ProfileSection(std::string_view text, std::string_view section);
-    // As FindProfileValue finds it.
-    std::optional<std::string> Find(std::string_view key) const;
+    // As FindProfileValue finds it; a view into `text`.
+    std::optional<std::string_view> Find(std::string_view key) const;
 
 private:
-    // By key in lower case, sorted; of equal keys the first in the file comes first.
-    std::vector<std::pair<std::string, std::string_view>> values_;
+    // By key in lower case, sorted; of equal keys the first in the file (lowest order) comes first.
+    struct Value {
+        std::string key;
+        std::size_t order;
+        std::string_view value;
+    };
+    std::vector<Value> values_;
 };
 std::string SetProfileValues(
     std::string_view text, std::string_view section, std::span<const std::pair<std::string, std::string>> values);
 
 // The longest prefix of `text` that fits in `units` UTF-16 units, without splitting a character.
+std::string_view Utf16Prefix(std::string_view text, std::size_t units);
 std::string CutToUtf16Units(std::string_view text, std::size_t units);
 
 }  // namespace tavrin::platform

@@ -30,23 +30,42 @@ constexpr std::size_t kActionBytes = 8;
 // copied whole instead of field by field.
 constexpr bool kHostIsLittleEndian = std::endian::native == std::endian::little;
 
+using KeyRecords = decltype(ProfileData::records);
+
 bool HasText(const model::KeyRecord& record)
 {
     return record.kind == model::KIND_PROGRAM || record.kind == model::KIND_TEXT;
 }
 
-void WriteKeyRecord(std::uint8_t* bytes, const model::KeyRecord& record)
+// All key records, in the file's order: 32 KB that a host with the file's byte order copies whole
+// (the record has no padding), as every load and save does.
+void WriteKeyRecords(std::uint8_t* bytes, const KeyRecords& records)
 {
-    StoreU16(bytes + 0, record.kind);
-    StoreU16(bytes + 2, record.aux);
-    StoreU32(bytes + 4, record.value);
-    StoreU32(bytes + 8, record.colourKeyFlag);
-    StoreU32(bytes + 12, record.reserved);
+    static_assert(sizeof(model::KeyRecord) == kKeyRecordBytes);
+    if constexpr (kHostIsLittleEndian) {
+        std::memcpy(bytes, records.data(), sizeof(records));
+        return;
+    }
+    for (const model::KeyRecord& record : records) {
+        StoreU16(bytes + 0, record.kind);
+        StoreU16(bytes + 2, record.aux);
+        StoreU32(bytes + 4, record.value);
+        StoreU32(bytes + 8, record.colourKeyFlag);
+        StoreU32(bytes + 12, record.reserved);
+        bytes += kKeyRecordBytes;
+    }
 }
 
-model::KeyRecord ReadKeyRecord(const std::uint8_t* bytes)
+void ReadKeyRecords(const std::uint8_t* bytes, KeyRecords& records)
 {
-    return {LoadU16(bytes + 0), LoadU16(bytes + 2), LoadU32(bytes + 4), LoadU32(bytes + 8), LoadU32(bytes + 12)};
+    if constexpr (kHostIsLittleEndian) {
+        std::memcpy(records.data(), bytes, sizeof(records));
+        return;
+    }
+    for (model::KeyRecord& record : records) {
+        record = {LoadU16(bytes + 0), LoadU16(bytes + 2), LoadU32(bytes + 4), LoadU32(bytes + 8), LoadU32(bytes + 12)};
+        bytes += kKeyRecordBytes;
+    }
 }
 
 // A macro record exactly as it lies in memory, padding included, in little-endian order.
@@ -185,11 +204,7 @@ void DecodeKeyArea(const std::uint8_t* keyArea, ProfileData& data)
 {
     std::copy_n(keyArea, kFileHeaderSize, data.fileHeader.begin());
     std::copy_n(keyArea + kFileHeaderSize, kKeySectionHeaderSize, data.keySectionHeader.begin());
-    const std::uint8_t* record = keyArea + kFileHeaderSize + kKeySectionHeaderSize;
-    for (model::KeyRecord& r : data.records) {
-        r = ReadKeyRecord(record);
-        record += kKeyRecordBytes;
-    }
+    ReadKeyRecords(keyArea + kFileHeaderSize + kKeySectionHeaderSize, data.records);
     data.hasKeyArea = true;
 }
 
@@ -420,11 +435,7 @@ std::optional<std::string> EncodeProfileFile(ProfileData& data)
         auto* keyArea = reinterpret_cast<std::uint8_t*>(out.data());
         std::copy(data.fileHeader.begin(), data.fileHeader.end(), keyArea);
         std::copy(data.keySectionHeader.begin(), data.keySectionHeader.end(), keyArea + kFileHeaderSize);
-        std::uint8_t* record = keyArea + kFileHeaderSize + kKeySectionHeaderSize;
-        for (const model::KeyRecord& r : data.records) {
-            WriteKeyRecord(record, r);
-            record += kKeyRecordBytes;
-        }
+        WriteKeyRecords(keyArea + kFileHeaderSize + kKeySectionHeaderSize, data.records);
         for (const model::MacroRecord& macro : data.macros)
             AppendMacroRecord(out, macro);
         out += area;
