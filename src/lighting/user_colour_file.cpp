@@ -69,10 +69,10 @@ std::optional<std::string> TextToChange(const std::string& path)
     return text;
 }
 
-// A value as read into the usual buffer: a view into the section's text or into `fallback`.
-std::string_view Value(const platform::ProfileSection& section, std::string_view key, std::string_view fallback)
+// A value as read into the usual buffer: a view into the file's text or into `fallback`.
+std::string_view Value(std::optional<std::string_view> value, std::string_view fallback)
 {
-    return platform::Utf16Prefix(section.Find(key).value_or(fallback), kNumberBuffer);
+    return platform::Utf16Prefix(value.value_or(fallback), kNumberBuffer);
 }
 
 // A key's entry as read (cut to the usual buffer); red with its mark set when never saved or not
@@ -134,14 +134,15 @@ bool UserColourFile::WriteLayoutName(int profile, int layout, std::string_view n
 
 LayoutColours LayoutColoursIn(std::string_view text, int layout)
 {
-    const platform::ProfileSection section(text, LayoutSection(layout));
+    constexpr std::array<std::string_view, 3> keys{"tool", "jcolor", "color"};
+    const auto values = platform::FindProfileValues(text, LayoutSection(layout), keys);
     LayoutColours colours;
     long brush = 0;
-    const std::string_view tool = Value(section, "tool", "0");
+    const std::string_view tool = Value(values[0], "0");
     std::from_chars(tool.data(), tool.data() + tool.size(), brush);
     colours.brush = brush == 1 ? Brush::Base : Brush::Paint;
-    colours.base = ParseColour(Value(section, "jcolor", "0,0,0")).value_or(0);
-    colours.paint = ParseColour(Value(section, "color", "0,0,0")).value_or(0);
+    colours.base = ParseColour(Value(values[1], "0,0,0")).value_or(0);
+    colours.paint = ParseColour(Value(values[2], "0,0,0")).value_or(0);
     return colours;
 }
 
@@ -154,13 +155,25 @@ KeyEntry KeyEntryIn(std::string_view text, int layout, int led)
 
 std::vector<KeyEntry> LayoutEntriesIn(std::string_view text, int layout)
 {
-    const platform::ProfileSection section(text, LayoutSection(layout));
-    std::vector<KeyEntry> entries;
-    entries.reserve(LitButtons().size() + 1);
+    // The keys' names (their lights' numbers), the G buttons' light last.
+    std::vector<int> leds;
+    leds.reserve(LitButtons().size() + 1);
     for (const LitButton& button : LitButtons())
         if (PaintableLedOf(button.controlId))
-            entries.push_back(EntryOf(section.Find(std::to_string(button.led)), button.led));
-    if (const auto g = section.Find(std::to_string(kGKeyLed)))
+            leds.push_back(button.led);
+    leds.push_back(kGKeyLed);
+    std::vector<std::string> names;
+    names.reserve(leds.size());
+    for (const int led : leds)
+        names.push_back(std::to_string(led));
+    const std::vector<std::string_view> keys(names.begin(), names.end());
+    const auto values = platform::FindProfileValues(text, LayoutSection(layout), keys);
+
+    std::vector<KeyEntry> entries;
+    entries.reserve(leds.size());
+    for (std::size_t k = 0; k + 1 < leds.size(); ++k)
+        entries.push_back(EntryOf(values[k], leds[k]));
+    if (const auto g = values.back())
         if (const auto entry = ParseKeyEntry(platform::Utf16Prefix(*g, kNumberBuffer), kGKeyLed))
             entries.push_back(*entry);
     return entries;

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <mutex>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/atomic_file.h"
@@ -257,25 +258,35 @@ std::string SetProfileValue(std::string_view text, std::string_view section, std
     return result.insert(after.end, insertion);
 }
 
-ProfileSection::ProfileSection(std::string_view text, std::string_view section)
+std::vector<std::optional<std::string_view>> FindProfileValues(
+    std::string_view text, std::string_view section, std::span<const std::string_view> keys)
 {
-    VisitSectionEntries(text, section, [&](const Entry& entry) {
-        values_.push_back({Lowered(entry.key), values_.size(), Unquote(entry.value)});
-        return false;
-    });
-    std::sort(values_.begin(), values_.end(), [](const Value& left, const Value& right) {
-        return left.key != right.key ? left.key < right.key : left.order < right.order;
-    });
-}
+    // The wanted keys sorted without regard to case, each with its place in `keys`; a line's key is
+    // looked up among them, so that nothing is kept per line.
+    const auto lessIgnoringCase = [](std::string_view left, std::string_view right) {
+        return std::lexicographical_compare(left.begin(), left.end(), right.begin(), right.end(),
+            [](char a, char b) { return LowerAscii(a) < LowerAscii(b); });
+    };
+    std::vector<std::size_t> order(keys.size());
+    for (std::size_t k = 0; k < keys.size(); ++k)
+        order[k] = k;
+    std::stable_sort(order.begin(), order.end(),
+        [&](std::size_t left, std::size_t right) { return lessIgnoringCase(keys[left], keys[right]); });
 
-std::optional<std::string_view> ProfileSection::Find(std::string_view key) const
-{
-    const std::string lowered = Lowered(key);
-    const auto found = std::lower_bound(values_.begin(), values_.end(), lowered,
-        [](const Value& value, const std::string& wanted) { return value.key < wanted; });
-    if (found == values_.end() || found->key != lowered)
-        return std::nullopt;
-    return found->value;
+    std::vector<std::optional<std::string_view>> found(keys.size());
+    std::size_t left = keys.size();
+    VisitSectionEntries(text, section, [&](const Entry& entry) {
+        auto match = std::lower_bound(order.begin(), order.end(), entry.key,
+            [&](std::size_t wanted, std::string_view key) { return lessIgnoringCase(keys[wanted], key); });
+        // The first line of a key is the one read; a key asked for twice gets it in both places.
+        for (; match != order.end() && SameName(keys[*match], entry.key); ++match)
+            if (!found[*match]) {
+                found[*match] = Unquote(entry.value);
+                --left;
+            }
+        return left == 0;
+    });
+    return found;
 }
 
 namespace {
@@ -291,16 +302,18 @@ struct WrittenLine {
 // whether the text holds a "\r\n" by now (the line break of the writes that follow).
 class SectionWrites {
 public:
-    SectionWrites(std::string_view text, const std::vector<Line>& lines, const SectionSpan& span)
+    // `written`: the keys the batch writes, in lower case; only their lines are kept aside.
+    SectionWrites(std::string_view text, const std::vector<Line>& lines, const SectionSpan& span,
+        const std::unordered_set<std::string>& written)
         : text_(text)
         , lines_(lines)
         , lastEntry_(span.lastEntry)
         , crlf_(text.find("\r\n") != std::string_view::npos)
     {
-        // Every key line is taken as it stands (written back unchanged unless a write replaces it).
         for (std::size_t i = span.header + 1; i < span.next; ++i)
             if (const auto entry = KeyLine(lines[i].text))
-                byKey_.try_emplace(Lowered(entry->key), &Original(i));
+                if (std::string lowered = Lowered(entry->key); written.contains(lowered))
+                    byKey_.try_emplace(std::move(lowered), &Original(i));
     }
 
     void Write(std::string_view key, std::string_view value)
@@ -371,9 +384,12 @@ std::string SetProfileValues(
 {
     if (values.empty())
         return std::string(text);
+    std::unordered_set<std::string> written;
+    for (const auto& value : values)
+        written.insert(Lowered(value.first));
     std::vector<Line> lines = SplitLines(text);
     if (const auto span = FindSection(lines, section)) {
-        SectionWrites writes(text, lines, *span);
+        SectionWrites writes(text, lines, *span, written);
         for (const auto& [key, value] : values)
             writes.Write(key, value);
         return writes.Result();
@@ -381,7 +397,7 @@ std::string SetProfileValues(
     // The first write adds the section at the end; the others go into it.
     const std::string added = SetProfileValue(text, section, values.front().first, values.front().second);
     lines = SplitLines(added);
-    SectionWrites writes(added, lines, *FindSection(lines, section));
+    SectionWrites writes(added, lines, *FindSection(lines, section), written);
     for (const auto& [key, value] : values.subspan(1))
         writes.Write(key, value);
     return writes.Result();

@@ -39,25 +39,13 @@ std::optional<std::string> FindProfileValue(std::string_view text, std::string_v
 std::string SetProfileValue(std::string_view text, std::string_view section, std::optional<std::string_view> key,
     std::optional<std::string_view> value);
 
-// Many values of one section of `text` at once, for files that hold a hundred keys in one section:
-// read in one pass, and written in one pass with the result of one SetProfileValue after another.
-// Keys are plain names: no '=', no line break, no blanks around them, not starting with ';' or '['.
-class ProfileSection {
-public:
-    // `text` must outlive the section.
-    ProfileSection(std::string_view text, std::string_view section);
-    // As FindProfileValue finds it; a view into `text`.
-    std::optional<std::string_view> Find(std::string_view key) const;
-
-private:
-    // By key in lower case, sorted; of equal keys the first in the file (lowest order) comes first.
-    struct Value {
-        std::string key;
-        std::size_t order;
-        std::string_view value;
-    };
-    std::vector<Value> values_;
-};
+// Many values of one section of `text` at once, for files that hold a hundred keys in one section.
+// Each of `keys` as FindProfileValue finds it, read in one pass: views into `text`, in the order
+// of `keys`. The cost grows with the file's size alone, whatever lines the section holds.
+std::vector<std::optional<std::string_view>> FindProfileValues(
+    std::string_view text, std::string_view section, std::span<const std::string_view> keys);
+// Written in one pass, with the result of one SetProfileValue after another. Keys are plain names:
+// no '=', no line break, no blanks around them, not starting with ';' or '['.
 std::string SetProfileValues(
     std::string_view text, std::string_view section, std::span<const std::pair<std::string, std::string>> values);
 

@@ -115,9 +115,10 @@ TEST(PrivateProfileWrite, ManyValuesAtOnceEqualOneAfterAnother)
                 expected = SetProfileValue(expected, "Mode1", key, value);
             const std::string written = SetProfileValues(text, "Mode1", values);
             EXPECT_EQ(written, expected) << "text: " << text << " batch of " << values.size();
-            const ProfileSection section(written, "MODE1");
-            for (const char* key : {"a", "A", "b", "c", "d", "e", "new", "n2", "missing"})
-                EXPECT_EQ(section.Find(key), FindProfileValue(written, "Mode1", key)) << written << " key " << key;
+            const std::vector<std::string_view> keys{"a", "A", "b", "c", "d", "e", "new", "n2", "missing", "a"};
+            const auto found = FindProfileValues(written, "MODE1", keys);
+            for (std::size_t k = 0; k < keys.size(); ++k)
+                EXPECT_EQ(found[k], FindProfileValue(written, "Mode1", keys[k])) << written << " key " << keys[k];
         }
 }
 
