@@ -331,8 +331,10 @@ void CTavrinDlg::CloseDown()
     hide();
     // Workers waiting for the window stop waiting; nothing they queued runs any more.
     windowThread_.Close();
-    // Child windows, the tray icon, the instance lock, the key events, the unapplied state.
+    // Child windows, open messages and questions (answered as cancelled), the tray icon, the
+    // instance lock, the key events, the unapplied state.
     boxes_.CloseNotification();
+    ui::CloseOpenDialogs();
     CAboutDlg::CloseOpen();
     if (tray_)
         tray_->Remove();

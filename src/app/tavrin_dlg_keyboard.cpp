@@ -46,12 +46,18 @@ void CTavrinDlg::OnKeyboardArrived()
         read.get_future().wait();
     else
         readArrival();  // closing down: the worker takes nothing more
-    // The texts belong to the window's thread: the message is made there.
-    if (!arrival.DefaultMapTaken())
-        windowThread_.Call([this] { messages_.ShowMessage(app_.Texts().Text("IDS_MIAN_DEFAULT_PROMPT")); });
-    // Posted, not waited for: with edits waiting the user is asked first, and a removal must not
-    // wait behind the question.
-    windowThread_.Post([this] { HandleMessage(MSG_PROFILE_RELOAD, MSG_PROFILE_RELOAD_CHECK, 0); });
+    // Posted, not waited for: the presence worker never waits on a person, so that a removal and
+    // quitting are followed while a message or a question is open. The message is a notification
+    // that the keyboard's removal closes (the texts belong to the window's thread: it is made there);
+    // with edits waiting the reload asks the user first.
+    const bool defaultMapTaken = arrival.DefaultMapTaken();
+    windowThread_.Post([this, defaultMapTaken] {
+        if (!defaultMapTaken) {
+            Trace("default key layout not read");
+            messages_.Notify(app_.Texts().Text("IDS_MIAN_DEFAULT_PROMPT"));
+        }
+        HandleMessage(MSG_PROFILE_RELOAD, MSG_PROFILE_RELOAD_CHECK, 0);
+    });
 }
 
 // On a presence worker.
@@ -60,6 +66,7 @@ void CTavrinDlg::OnKeyboardRemoved()
     Trace("keyboard removed");
     keyboard_->Active().SetUnknown();
     windowThread_.Call([this] {
+        messages_.CloseNotification();  // it spoke of the keyboard that went
         HandleMessage(MSG_DEVICE_REMOVED, 0, 0);
         HideWindow();
     });
@@ -143,6 +150,7 @@ void CTavrinDlg::ReloadProfiles()
     ReloadFromKeyboard();
     ReadActiveProfile();
     ShowActiveProfile(profiles::MainWindowState::LightingRead{true, true});
+    Trace("profiles reloaded");
 }
 
 void CTavrinDlg::FollowActiveProfileRead()

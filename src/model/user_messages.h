@@ -25,6 +25,8 @@ public:
     virtual void ShowMessage(const std::string& text) = 0;
     // A message shown without waiting for the user (nobody else waits on its answer).
     virtual void Notify(const std::string& text) { ShowMessage(text); }
+    // Closes the notification still open, once what it told has passed.
+    virtual void CloseNotification() { }
     // A Yes/No question with No as the default button.
     virtual Answer Ask(const std::string&) { return Answer::No; }
     // The file chosen, nothing when the dialog was cancelled.

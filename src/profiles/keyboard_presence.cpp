@@ -10,46 +10,65 @@ constexpr auto kReadyPoll = std::chrono::milliseconds(50);
 
 void KeyboardPresence::Start(std::uint32_t presence)
 {
-    std::lock_guard lock(workersMutex_);
-    if (stopping_)
-        return;
-    std::erase_if(workers_, [](Worker& worker) {
-        if (!worker.done->load())
-            return false;
-        worker.thread.join();
-        return true;
-    });
-    const std::uint64_t ticket = nextTicket_++;
-    auto done = std::make_shared<std::atomic<bool>>(false);
-    workers_.push_back({std::thread([this, ticket, presence, done] {
-                            RunInTurn(ticket, presence);
-                            *done = true;
-                        }),
-        done});
+    {
+        std::lock_guard lock(mutex_);
+        if (stopping_)
+            return;
+        if (presence == 0 || waiting_.empty()) {
+            // Gone: nothing that waited to arrive matters any more.
+            waiting_.assign(1, presence);
+        } else if (waiting_.front() == 0) {
+            waiting_.assign({0, presence});  // gone and back: followed as both
+        } else {
+            waiting_.assign(1, presence);  // only the newest count matters
+        }
+        if (!worker_.joinable())
+            worker_ = std::thread([this] { Follow(); });
+    }
+    queued_.notify_all();
 }
 
-void KeyboardPresence::WaitForWindow()
+std::size_t KeyboardPresence::Waiting() const
+{
+    std::lock_guard lock(mutex_);
+    return waiting_.size();
+}
+
+bool KeyboardPresence::WaitForWindow()
 {
     while (!stopping_ && !(window_.ready && window_.ready()))
         std::this_thread::sleep_for(kReadyPoll);
+    return !stopping_;
 }
 
-void KeyboardPresence::RunInTurn(std::uint64_t ticket, std::uint32_t presence)
+void KeyboardPresence::Follow()
 {
-    WaitForWindow();
-    std::unique_lock turn(turn_);
-    turnChanged_.wait(turn, [&] { return stopping_ || serving_ == ticket; });
-    Act(presence);
-    ++serving_;
-    turn.unlock();
-    turnChanged_.notify_all();
+    for (;;) {
+        {
+            std::unique_lock lock(mutex_);
+            queued_.wait(lock, [this] { return stopping_ || !waiting_.empty(); });
+            if (stopping_)
+                return;
+        }
+        // The window first, without the lock: values that come meanwhile are folded into the queue.
+        if (!WaitForWindow())
+            return;
+        std::uint32_t presence = 0;
+        {
+            std::lock_guard lock(mutex_);
+            if (stopping_)
+                return;
+            presence = waiting_.front();
+            waiting_.pop_front();
+        }
+        Act(presence);
+    }
 }
 
 void KeyboardPresence::OnKeyboardPresence(std::uint32_t presence)
 {
-    WaitForWindow();
-    std::lock_guard turn(turn_);
-    Act(presence);
+    if (WaitForWindow())
+        Act(presence);
 }
 
 void KeyboardPresence::Act(std::uint32_t presence)
@@ -83,17 +102,17 @@ bool KeyboardPresence::OpenAfterArrival()
 
 void KeyboardPresence::Stop()
 {
-    std::vector<Worker> workers;
+    std::thread worker;
     {
-        // Under both locks: no worker starts after this, and none waiting for its turn misses it.
-        std::scoped_lock lock(workersMutex_, turn_);
+        std::lock_guard lock(mutex_);
         stopping_ = true;
-        workers.swap(workers_);
+        worker.swap(worker_);
     }
-    turnChanged_.notify_all();
-    for (auto& worker : workers)
-        if (worker.thread.joinable())
-            worker.thread.join();
+    queued_.notify_all();
+    if (worker.joinable() && worker.get_id() != std::this_thread::get_id())
+        worker.join();
+    else if (worker.joinable())
+        worker.detach();  // stopped from inside a window call of its own: it ends on its return
 }
 
 }  // namespace tavrin::profiles

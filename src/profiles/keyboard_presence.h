@@ -1,16 +1,17 @@
-// Follows the keyboard coming and going. Every presence notification runs OnKeyboardPresence on a
-// worker thread of its own; each worker draws a ticket when it starts and acts only in its ticket's
-// turn, so that the last known presence changes in the order the notifications came.
+// Follows the keyboard coming and going. Presence values are queued to one worker thread, which
+// follows them in the order they came. Values that come while the window follows an earlier one are
+// folded: a removal among them and the newest value are kept, so that a keyboard that flaps costs one
+// thread and at most two waiting values, and a replug is still followed as a removal and an arrival.
+// No lock is held while the worker waits for the window.
 #pragma once
 
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <functional>
-#include <memory>
 #include <mutex>
 #include <thread>
-#include <vector>
 
 namespace tavrin::profiles {
 
@@ -35,13 +36,16 @@ public:
     KeyboardPresence(const KeyboardPresence&) = delete;
     KeyboardPresence& operator=(const KeyboardPresence&) = delete;
 
-    // Starts a worker for one presence value (the count at start-up or a notification). Never
-    // blocks: the library's callback thread calls it.
+    // Queues one presence value (the count at start-up or a notification) for the worker, which
+    // starts with the first. Never blocks: the library's callback thread calls it.
     void Start(std::uint32_t presence);
-    // The worker's body: waits for the window, then acts when the presence changed. On the first
-    // arrival while the window has not been shown once, opens the window. The last presence
-    // changes once the window has followed the change.
+    // What the worker does with one value, on the caller's thread: waits for the window, then acts
+    // when the presence changed. On the first arrival while the window has not been shown once,
+    // opens the window. The last presence changes once the window has followed the change. Not to
+    // be called while the worker runs.
     void OnKeyboardPresence(std::uint32_t presence);
+    // Values queued and not yet taken up (at most two).
+    std::size_t Waiting() const;
 
     std::uint32_t LastPresence() const { return lastPresence_.load(); }
     // For the window's thread, asked to open while the last presence says no keyboard: true when
@@ -49,14 +53,14 @@ public:
     // cannot wait for it: the arrival waits for the window's thread). False otherwise: the caller
     // reads the last presence again and decides.
     bool OpenAfterArrival();
-    // Ends waiting workers and joins every worker.
+    // Ends the worker once the window call it may be in returns, and joins it.
     void Stop();
 
 private:
-    void WaitForWindow();
+    // Whether the window is ready; waits for it until it is or Stop is called.
+    bool WaitForWindow();
     void Act(std::uint32_t presence);
-    // A worker's life: the window first, then its turn, then the body.
-    void RunInTurn(std::uint64_t ticket, std::uint32_t presence);
+    void Follow();  // the worker's body
 
     Window window_;
     std::atomic<bool>& shownOnce_;
@@ -64,16 +68,10 @@ private:
     std::atomic<bool> arriving_{false};          // an arrival is being followed
     std::atomic<bool> openAfterArrival_{false};  // and the window asked to open meanwhile
     std::atomic<bool> stopping_{false};
-    std::mutex turn_;  // guards serving_; one worker body at a time
-    std::condition_variable turnChanged_;
-    std::uint64_t serving_ = 0;     // the ticket whose turn it is
-    std::uint64_t nextTicket_ = 0;  // under workersMutex_, drawn in the order Start is called
-    struct Worker {
-        std::thread thread;
-        std::shared_ptr<std::atomic<bool>> done;
-    };
-    std::mutex workersMutex_;
-    std::vector<Worker> workers_;  // finished ones are joined when the next one starts
+    mutable std::mutex mutex_;  // guards waiting_ and worker_
+    std::condition_variable queued_;
+    std::deque<std::uint32_t> waiting_;
+    std::thread worker_;
 };
 
 }  // namespace tavrin::profiles

@@ -41,6 +41,13 @@ model::Answer MessageBoxMessages::Ask(const std::string& text)
     return button == QMessageBox::Yes ? model::Answer::Yes : model::Answer::No;
 }
 
+void CloseOpenDialogs()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<QDialog*>(widget); dialog && dialog->isVisible())
+            dialog->reject();
+}
+
 QString FileDialogFilter(const std::string& filter)
 {
     // Pairs of "description|pattern", ended by "||".

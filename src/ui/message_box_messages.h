@@ -24,8 +24,7 @@ public:
     std::optional<std::string> ChooseFileToOpen(const model::FileChoice& choice) override;
     std::optional<std::string> ChooseFileToSave(const model::FileChoice& choice) override;
     std::optional<std::uint32_t> ChooseColour(std::uint32_t initial) override;
-    // Closes a notification that is still open.
-    void CloseNotification();
+    void CloseNotification() override;
 
 private:
     QWidget* Over() const;
@@ -33,6 +32,10 @@ private:
     QPointer<QWidget> parent_;
     QPointer<QMessageBox> notification_;
 };
+
+// Every dialog still open (messages, questions, file and colour dialogs, child windows) ends as
+// cancelled, so that the loops they run return: for quitting, which must not wait for a person.
+void CloseOpenDialogs();
 
 // "(*.tvn)|*.tvn|(*.*)|*.*||" as the file dialog's filter list.
 QString FileDialogFilter(const std::string& filter);

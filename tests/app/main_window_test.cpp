@@ -193,6 +193,40 @@ TEST_F(MainWindowInProcess, AQuickUnplugAndReplugEndsWithTheKeyboardPresent)
     EXPECT_TRUE(Present());
 }
 
+// The message that the keyboard's default key layout could not be read waits for nobody: the
+// keyboard is followed while it is up, its removal closes it, and a message open when the program
+// quits does not hold the quitting.
+TEST_F(MainWindowInProcess, TheArrivalMessageHoldsNothingAndGoesWithTheKeyboard)
+{
+    CTavrinDlg& window = OpenWithKeyboard();
+    emulator_.Control("unplug");
+    ASSERT_TRUE(PumpUntil([&] { return !Present(); }));
+    emulator_.Control("fault drop 6");
+    emulator_.Control("plug");
+    const std::string prompt = app_.Texts().Text("IDS_MIAN_DEFAULT_PROMPT");
+    ASSERT_TRUE(PumpUntil([&] { return Present() && !messages_.notified.empty(); }));
+    EXPECT_EQ(messages_.notified, std::vector<std::string>{prompt});
+    EXPECT_TRUE(messages_.shown.empty()) << "no box that waits for an answer";
+    emulator_.Control("fault clear");
+    const int closedBefore = messages_.notificationsClosed;
+    emulator_.Control("unplug");
+    EXPECT_TRUE(PumpUntil([&] { return !Present(); }));
+    EXPECT_GT(messages_.notificationsClosed, closedBefore) << "it spoke of the keyboard that went";
+
+    emulator_.Control("plug");
+    ASSERT_TRUE(PumpUntil([&] { return Present(); }));
+    WaitForKeyboardWork();
+    // A message that waits for the user is up when the program is told to quit.
+    bool closedDown = false;
+    messages_.whileShown = [&](const std::string&) {
+        const auto start = std::chrono::steady_clock::now();
+        window.CloseDown();
+        closedDown = std::chrono::steady_clock::now() - start < 2s;
+    };
+    messages_.ShowMessage("a message");
+    EXPECT_TRUE(closedDown);
+}
+
 TEST_F(MainWindowInProcess, UnpluggingWithTheProfileDialogOpenClosesItAndHidesTheWindow)
 {
     CTavrinDlg& window = OpenWithKeyboard();

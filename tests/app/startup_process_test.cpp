@@ -167,6 +167,43 @@ TEST_F(StartupProcessTest, KillWithNothingRunningStartsNormally)
     EXPECT_EQ(program.WaitForExit(kPatience), 0);
 }
 
+// The arrival's message stays open (nobody answers it): the program still follows the keyboard
+// going and coming, and a SIGTERM still ends it at once.
+TEST_F(StartupProcessTest, WithTheArrivalMessageOpenTheKeyboardIsFollowedAndQuittingEndsTheProgram)
+{
+    ASSERT_TRUE(StartEmulator({"--unplugged"}));
+    ChildProcess& program = Start({"/Start"});
+    ASSERT_TRUE(program.WaitForOutput("MSG_INIT", kPatience));
+    emulator_.Control("fault drop 6");  // every try of the default key layout's read
+    emulator_.Control("plug");
+    ASSERT_TRUE(program.WaitForOutput("default key layout not read", kPatience)) << program.Output();
+    ASSERT_TRUE(program.WaitForOutput("keyboard present", kPatience));
+    emulator_.Control("fault clear");
+    for (int flap = 0; flap < 20; ++flap) {
+        emulator_.Control("unplug");
+        emulator_.Control("plug");
+    }
+    // Where the last of these lines is in the output; -1 when none is.
+    const auto last = [&](const char* line) {
+        const std::size_t at = program.Output().rfind(line);
+        return at == std::string::npos ? -1L : static_cast<long>(at);
+    };
+    emulator_.Control("unplug");
+    EXPECT_TRUE(WaitUntil([&] { return last("keyboard absent") > last("keyboard present"); }))
+        << "the removal is followed with the message open";
+    emulator_.Control("plug");
+    EXPECT_TRUE(WaitUntil([&] { return last("keyboard present") > last("keyboard absent"); }));
+    // The reads after the arrivals are done (quitting waits for a read under way).
+    EXPECT_TRUE(WaitUntil(
+        [&] { return Count(program.Output(), "MSG_PROFILE_RELOAD") == Count(program.Output(), "profiles reloaded"); }));
+
+    const auto signalled = std::chrono::steady_clock::now();
+    program.Signal(SIGTERM);
+    EXPECT_EQ(program.WaitForExit(kPatience), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - signalled, 2s);
+    EXPECT_TRUE(program.WaitForOutput("closed down", 1s));
+}
+
 TEST_F(StartupProcessTest, ARuntimeFolderTooDeepForASocketAddressStillKeepsOneInstance)
 {
     runtime_ = root_ / std::string(110, 'r');

@@ -1,7 +1,11 @@
 #include "profiles/keyboard_presence.h"
 
 #include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace tavrin::profiles {
@@ -135,30 +139,135 @@ TEST_F(KeyboardPresenceTest, WorkersWaitForTheWindowAndStopWhenAsked)
     EXPECT_EQ(presence.LastPresence(), 1u);
 }
 
-TEST_F(KeyboardPresenceTest, QuickNotificationsTakeEffectInTheOrderTheyCame)
+// How many threads this process runs.
+std::size_t ThreadCount()
 {
-    // The first worker to ask for the window is held until the two others have asked too, so
-    // that it would act last if workers simply raced for a lock.
+    std::size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task"))
+        ++count;
+    return count;
+}
+
+// While the window follows one value (a message is open over it), the keyboard flaps a thousand
+// times: no thread is added, at most two values wait, and the presence comes out right, a replug
+// followed as a removal and an arrival.
+TEST_F(KeyboardPresenceTest, AKeyboardThatFlapsWhileTheWindowIsBusyCostsOneThread)
+{
     std::mutex gate;
-    std::condition_variable asked;
-    int questions = 0;
+    std::condition_variable opened;
+    bool release = false;
+    bool held = false;
     auto window = Window();
-    window.ready = [&] {
+    window.arrived = [&] {
+        Note("+");
         std::unique_lock lock(gate);
-        if (++questions == 1)
-            asked.wait_for(lock, 5s, [&] { return questions >= 3; });
-        asked.notify_all();
-        return true;
+        if (!held) {
+            held = true;  // only the first arrival is held
+            opened.notify_all();
+            opened.wait(lock, [&] { return release; });
+        }
     };
     KeyboardPresence presence(window, shownOnce_);
-    presence.Start(1);  // plugged in
-    presence.Start(0);  // pulled out
-    presence.Start(1);  // and in again
+    presence.Start(1);
+    {
+        std::unique_lock lock(gate);
+        ASSERT_TRUE(opened.wait_for(lock, 5s, [&] { return held; }));
+    }
+    const std::size_t threads = ThreadCount();
+    for (int flap = 0; flap < 1000; ++flap) {
+        presence.Start(0);
+        presence.Start(1);
+    }
+    EXPECT_EQ(ThreadCount(), threads);
+    EXPECT_EQ(presence.Waiting(), 2u);
+    EXPECT_EQ(presence.LastPresence(), 0u) << "the first arrival is still being followed";
+    {
+        std::lock_guard lock(gate);
+        release = true;
+    }
+    opened.notify_all();
     for (int i = 0; i < 500 && Changes().size() < 3; ++i)
         std::this_thread::sleep_for(10ms);
     presence.Stop();
     EXPECT_EQ(Changes(), (std::vector<std::uint32_t>{1, 0, 1}));
-    EXPECT_EQ(presence.LastPresence(), 1u) << "the keyboard is present";
+    EXPECT_EQ(presence.LastPresence(), 1u);
+}
+
+TEST_F(KeyboardPresenceTest, ValuesThatComeWhileOneIsFollowedFoldIntoTheirLastState)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::uint32_t> later;
+        std::vector<std::uint32_t> changes;  // after the first arrival's
+    };
+    const Case cases[] = {
+        {"out and in again: removal and arrival", {0, 1}, {0, 1}},
+        {"out: removal", {1, 0}, {0}},
+        {"a second keyboard then one only", {2, 1}, {}},
+        {"a second keyboard", {2}, {2}},
+        {"out, in, second: removal and the newest count", {0, 1, 2}, {0, 2}},
+    };
+    for (const Case& item : cases) {
+        SCOPED_TRACE(item.name);
+        std::atomic<bool> hold{true};
+        std::atomic<bool> holding{false};
+        std::vector<std::uint32_t> changes;
+        std::mutex changesMutex;
+        KeyboardPresence::Window window;
+        window.ready = [] { return true; };
+        window.changed = [&](std::uint32_t value) {
+            std::lock_guard lock(changesMutex);
+            changes.push_back(value);
+        };
+        window.arrived = [&] {
+            holding = true;
+            while (hold)
+                std::this_thread::sleep_for(1ms);
+        };
+        std::atomic<bool> shownOnce{true};
+        KeyboardPresence presence(window, shownOnce);
+        presence.Start(1);
+        while (!holding)
+            std::this_thread::sleep_for(1ms);
+        for (std::uint32_t value : item.later)
+            presence.Start(value);
+        hold = false;
+        std::vector<std::uint32_t> expected{1};
+        expected.insert(expected.end(), item.changes.begin(), item.changes.end());
+        const auto followed = [&] {
+            std::lock_guard lock(changesMutex);
+            return changes.size() >= expected.size() && presence.Waiting() == 0;
+        };
+        for (int i = 0; i < 500 && !followed(); ++i)
+            std::this_thread::sleep_for(5ms);
+        std::this_thread::sleep_for(20ms);  // nothing more comes
+        presence.Stop();
+        std::lock_guard lock(changesMutex);
+        EXPECT_EQ(changes, expected);
+    }
+}
+
+// Quitting while the worker waits in a window call that cannot run (the window's thread is the
+// one quitting): once the window stops taking calls, the call returns and Stop does not wait on.
+TEST_F(KeyboardPresenceTest, StopReturnsWhileTheWorkerWaitsForTheWindow)
+{
+    std::atomic<bool> windowClosed{false};
+    auto window = Window();
+    window.arrived = [&] {
+        while (!windowClosed)  // a call queued to a window thread that is busy quitting
+            std::this_thread::sleep_for(1ms);
+    };
+    KeyboardPresence presence(window, shownOnce_);
+    presence.Start(1);
+    std::this_thread::sleep_for(20ms);
+    std::thread quitting([&] {
+        std::this_thread::sleep_for(50ms);
+        windowClosed = true;
+    });
+    presence.Stop();
+    quitting.join();
+    presence.Start(0);
+    EXPECT_EQ(presence.Waiting(), 0u) << "nothing is queued once stopped";
 }
 
 }  // namespace

@@ -23,6 +23,7 @@ public:
     }
     std::function<void(const std::string&)> whileShown;
     void Notify(const std::string& text) override { notified.push_back(text); }
+    void CloseNotification() override { ++notificationsClosed; }
     model::Answer Ask(const std::string& text) override
     {
         asked.push_back(text);
@@ -55,6 +56,7 @@ public:
 
     std::vector<std::string> shown;
     std::vector<std::string> notified;
+    int notificationsClosed = 0;
     std::vector<std::string> asked;
     std::vector<model::FileChoice> fileChoices;
     std::vector<std::uint32_t> colourChoices;
