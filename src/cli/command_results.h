@@ -6,6 +6,7 @@
 #include <iostream>
 #include <string>
 
+#include "model/shown_text.h"
 #include "model/user_messages.h"
 
 namespace tavrin::cli {
@@ -15,15 +16,19 @@ inline constexpr int kDeviceFailure = 1;
 inline constexpr int kBadUsage = 2;
 inline constexpr auto kKeyboardWait = std::chrono::milliseconds(2000);
 
-// The core's messages, as tavrinctl's error lines.
+// The core's messages, as tavrinctl's error lines. What a file or the command line put into a
+// message reaches the terminal as plain characters (see EscapedForDisplay).
 class ErrorMessages final : public model::UserMessages {
 public:
-    void ShowMessage(const std::string& text) override { std::cerr << "tavrinctl: " << text << "\n"; }
+    void ShowMessage(const std::string& text) override
+    {
+        std::cerr << "tavrinctl: " << model::EscapedForDisplay(text) << "\n";
+    }
 };
 
 inline int Fail(int status, const std::string& message)
 {
-    std::cerr << "tavrinctl: " << message << "\n";
+    std::cerr << "tavrinctl: " << model::EscapedForDisplay(message) << "\n";
     return status;
 }
 

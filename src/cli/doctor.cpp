@@ -151,8 +151,7 @@ std::string UseKeyboard(const std::string& folder, std::ostream& out)
     out << "\n";
     const std::string language = model::LanguageFilePath(folder + "/", model::kDefaultLanguage);
     for (const std::uint8_t mode : modes)
-        out << "  " << static_cast<int>(mode) << "  "
-            << lighting::EffectName(language, static_cast<int>(mode)) << "\n";
+        out << "  " << static_cast<int>(mode) << "  " << lighting::EffectName(language, static_cast<int>(mode)) << "\n";
     return {};
 }
 

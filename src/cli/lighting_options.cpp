@@ -8,6 +8,7 @@
 #include "cli/profile_listing.h"
 #include "lighting/key_colours.h"
 #include "model/key_table.h"
+#include "model/shown_text.h"
 
 namespace tavrin::cli {
 
@@ -119,12 +120,13 @@ std::optional<LightingRequest> ParseLightingRequest(const std::vector<std::strin
             continue;
         }
         if (i + 1 >= arguments.size()) {
-            error = option.rfind("--", 0) == 0 ? option + " needs a value" : "unexpected '" + option + "'";
+            error = option.rfind("--", 0) == 0 ? option + " needs a value"
+                                               : std::string("unexpected ").append(model::Quoted(option));
             return std::nullopt;
         }
         const std::string& value = arguments[++i];
         const auto bad = [&](const std::string& expected) {
-            error = option + ": " + expected + ", not '" + value + "'";
+            error = option + ": " + expected + ", not " + model::Quoted(value);
             return std::nullopt;
         };
         if (option == "--profile") {
@@ -168,7 +170,7 @@ std::optional<LightingRequest> ParseLightingRequest(const std::vector<std::strin
             if (!(request.ambientColour = ParseHexColour(value)))
                 return bad("a colour is six hexadecimal digits RRGGBB");
         } else {
-            error = "unknown option '" + option + "'";
+            error = std::string("unknown option ").append(model::Quoted(option));
             return std::nullopt;
         }
     }
@@ -189,7 +191,9 @@ std::optional<std::vector<lighting::ControlOutcome>> PlanLightingChanges(const L
     if (request.effect) {
         const std::optional<int> mode = EffectNumber(*request.effect, names);
         if (!mode) {
-            error = "--effect: no effect is called '" + *request.effect + "' (tavrinctl lighting --list-effects)";
+            error = std::string("--effect: no effect is called ")
+                        .append(model::Quoted(*request.effect))
+                        .append(" (tavrinctl lighting --list-effects)");
             return std::nullopt;
         }
         if (!offered.Offers(*mode)) {
@@ -282,7 +286,7 @@ std::optional<std::vector<KeyColourLine>> ParseKeyColourLines(const std::string&
             return std::nullopt;
         };
         if (equals == std::string::npos || equals == 0)
-            return fail("expected KEY=RRGGBB, not '" + line + "'");
+            return fail(std::string("expected KEY=RRGGBB, not ").append(model::Quoted(line)));
         std::string key = line.substr(0, equals);
         while (!key.empty() && (key.back() == ' ' || key.back() == '\t'))
             key.pop_back();
@@ -290,13 +294,15 @@ std::optional<std::vector<KeyColourLine>> ParseKeyColourLines(const std::string&
         value.erase(0, std::min(value.find_first_not_of(" \t"), value.size()));
         const std::optional<lighting::Colour> colour = ParseHexColour(value);
         if (!colour)
-            return fail("'" + value + "' is not a colour RRGGBB");
+            return fail(model::Quoted(value).append(" is not a colour RRGGBB"));
         std::optional<int> button;
         for (const lighting::LitButton& lit : lighting::LitButtons())
             if (lighting::PaintableLedOf(lit.controlId) && Lower(KeyColourName(lit.controlId)) == Lower(key))
                 button = lit.controlId;
         if (!button)
-            return fail("no key is called '" + key + "' (tavrinctl colours lists the names)");
+            return fail(std::string("no key is called ")
+                            .append(model::Quoted(key))
+                            .append(" (tavrinctl colours lists the names)"));
         lines.push_back({*button, *colour});
     }
     return lines;

@@ -20,6 +20,7 @@
 #include "device/device_identity.h"
 #include "lighting/lighting_modes.h"
 #include "model/language_texts.h"
+#include "model/shown_text.h"
 #include "model/text_encoding.h"
 #include "platform/atomic_file.h"
 #include "platform/executable_folder.h"
@@ -165,7 +166,7 @@ int RunProfile(const std::vector<std::string>& arguments)
     if (arguments.size() == 1) {
         const std::string& text = arguments[0];
         if (text.size() != 1 || text[0] < '1' || text[0] > '3')
-            return Fail(kBadUsage, "profile: the profile is 1, 2 or 3, not '" + text + "'");
+            return Fail(kBadUsage, std::string("profile: the profile is 1, 2 or 3, not ").append(model::Quoted(text)));
         wanted = text[0] - '1';
     }
     ErrorMessages messages;
@@ -427,7 +428,7 @@ int main(int argc, char** argv)
         }
         return entry.command.run(rest);
     }
-    std::cerr << "tavrinctl: unknown command '" << arguments[0] << "'\n";
+    std::cerr << "tavrinctl: unknown command " << tavrin::model::Quoted(arguments[0]) << "\n";
     PrintOverview(std::cerr);
     return kBadUsage;
 }

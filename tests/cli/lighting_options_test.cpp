@@ -116,6 +116,13 @@ TEST(LightingOptionsTest, KeyColourLinesNameEveryPaintableKeyOnce)
     EXPECT_NE(error.find("line 2"), std::string::npos) << error;
     EXPECT_FALSE(ParseKeyColourLines("W ff0000\n", error));
     EXPECT_FALSE(ParseKeyColourLines("W=ff00\n", error));
+
+    // What the file holds is quoted as plain characters, and a long line only in part.
+    EXPECT_FALSE(ParseKeyColourLines("\x1B]0;owned\x07=ff0000\n", error));
+    EXPECT_EQ(error, "line 1: no key is called '\\x1B]0;owned\\x07' (tavrinctl colours lists the names)");
+    EXPECT_FALSE(ParseKeyColourLines(std::string(1 << 20, 'z'), error));
+    EXPECT_LT(error.size(), 200u);
+    EXPECT_NE(error.find("(1048576 bytes)"), std::string::npos) << error;
 }
 
 }  // namespace
