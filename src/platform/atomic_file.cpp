@@ -80,12 +80,13 @@ bool WriteFileAtomically(
     std::string temporary;
     const mode_t createMode = exists || access == NewFileAccess::Private ? 0600 : 0666;
     const int fd = CreateTemporaryBeside(target, createMode, temporary);
+    // Errors name the user's file: the temporary one beside it is ours, and gone after a failure.
     if (fd < 0) {
-        error = temporary + ": " + std::strerror(errno);
+        error = path + ": " + std::strerror(errno);
         return false;
     }
-    auto fail = [&](const std::string& where) {
-        error = where + ": " + std::strerror(errno);
+    auto fail = [&]() {
+        error = path + ": " + std::strerror(errno);
         ::close(fd);
         ::unlink(temporary.c_str());
         return false;
@@ -96,14 +97,14 @@ bool WriteFileAtomically(
         if (written < 0 && errno == EINTR)
             continue;
         if (written <= 0)
-            return fail(temporary);
+            return fail();
         done += static_cast<std::size_t>(written);
     }
     if (exists) {
         // The replacement is the same file to everyone: its mode, and its owner where we may set it
         // (a file of the user's that root writes stays the user's).
         if (::fchmod(fd, existing.st_mode & 07777) != 0)
-            return fail(temporary);
+            return fail();
         if ((existing.st_uid != ::geteuid() || existing.st_gid != ::getegid())
             && ::fchown(fd, existing.st_uid, existing.st_gid) != 0) {
             // Only root may give a file away: anyone else's copy stays theirs, with the mode kept.
@@ -111,9 +112,9 @@ bool WriteFileAtomically(
     }
     // On disk before the rename, so that a crash cannot leave an empty file under the old name.
     if (flushToDisk && ::fsync(fd) != 0)
-        return fail(temporary);
+        return fail();
     if (::close(fd) != 0) {
-        error = temporary + ": " + std::strerror(errno);
+        error = path + ": " + std::strerror(errno);
         ::unlink(temporary.c_str());
         return false;
     }
@@ -178,6 +179,21 @@ std::optional<std::string> ReadWholeFile(const std::string& path, std::size_t li
 std::optional<std::string> ReadRegularFile(const std::string& path, std::size_t limit)
 {
     return ReadFile(path, limit, true);
+}
+
+std::FILE* OpenRegularFile(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
+        return nullptr;
+    struct stat status { };
+    std::FILE* file = nullptr;
+    // Reads of a regular file never wait anyway; blocking again keeps the stream's reads plain.
+    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && ::fcntl(fd, F_SETFL, 0) == 0)
+        file = ::fdopen(fd, "rb");
+    if (!file)
+        ::close(fd);
+    return file;
 }
 
 }  // namespace tavrin::platform

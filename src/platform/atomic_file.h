@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,5 +29,8 @@ std::optional<std::string> ReadWholeFile(const std::string& path, std::size_t li
 // The same for files that must be regular files (settings, layouts): anything else — a folder, a
 // FIFO that would block — gives nothing, at once.
 std::optional<std::string> ReadRegularFile(const std::string& path, std::size_t limit);
+// A regular file (or a link to one) opened for reading; null for anything else, at once, without
+// blocking on a FIFO. The caller closes it.
+std::FILE* OpenRegularFile(const std::string& path);
 
 }  // namespace tavrin::platform

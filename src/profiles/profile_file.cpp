@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <new>
 
@@ -481,8 +480,8 @@ int ValidateProfileFile(const std::string& path, model::UserMessages& messages)
     const std::filesystem::file_status status = std::filesystem::status(path, error);
     if (!std::filesystem::exists(status))
         return kProfileFileRejected;
-    std::ifstream file(path, std::ios::binary);
-    if (!file || !std::filesystem::is_regular_file(status))
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(platform::OpenRegularFile(path), &std::fclose);
+    if (!file)
         return kProfileFileUnopenable;
     const std::uintmax_t size = std::filesystem::file_size(path, error);
     if (error)
@@ -491,7 +490,7 @@ int ValidateProfileFile(const std::string& path, model::UserMessages& messages)
         return kProfileFileRejected;
     // Every check lies in the header, so only the header is read.
     std::array<std::uint8_t, kFileHeaderSize> header{};
-    if (!file.read(reinterpret_cast<char*>(header.data()), header.size()))
+    if (std::fread(header.data(), 1, header.size(), file.get()) != header.size())
         return kProfileFileUnopenable;
     if (FileHeaderPassesChecks(header))
         return kProfileFileAccepted;
@@ -518,7 +517,7 @@ bool LoadProfileStream(std::FILE* file, ProfileData& data)
 
 bool LoadProfileFile(const std::string& path, ProfileData& data)
 {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::FILE* file = platform::OpenRegularFile(path);
     if (!file) {
         ResetToDefault(data);
         return false;

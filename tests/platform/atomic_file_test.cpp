@@ -120,6 +120,20 @@ TEST_F(AtomicFileTest, OnlyRegularFilesAreReadOrReplacedAndAFifoNeverBlocks)
     EXPECT_FALSE(WriteFileAtomically(fifo, "x", error));
     EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
     EXPECT_FALSE(ReadRegularFile(folder_.Path().string(), 100).has_value()) << "a folder";
+    EXPECT_EQ(OpenRegularFile(fifo), nullptr);
+    EXPECT_EQ(OpenRegularFile(folder_.Path().string()), nullptr);
+}
+
+// A failure names the file the user knows, not the temporary one written beside it.
+TEST_F(AtomicFileTest, AFailedWriteNamesTheUsersFile)
+{
+    std::string error;
+    const std::string notAFolder = folder_.File("not-a-folder");
+    ASSERT_TRUE(WriteFileAtomically(notAFolder, "x", error));
+    const std::string path = notAFolder + "/settings.ini";
+    EXPECT_FALSE(WriteFileAtomically(path, "x", error));
+    EXPECT_EQ(error.rfind(path + ": ", 0), 0u) << error;
+    EXPECT_EQ(error.find(".tvtmp"), std::string::npos) << error;
 }
 
 TEST_F(AtomicFileTest, RootWritingAUsersFileLeavesItTheUsers)

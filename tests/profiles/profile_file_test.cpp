@@ -1,5 +1,6 @@
 // The profile file: its bytes, validation, loading of untrusted files and whole-file saving.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <fstream>
@@ -223,6 +224,12 @@ TEST_F(ProfileFileTest, MissingShortAndUnopenableFilesAreRefusedWithoutTheFormat
     EXPECT_EQ(ValidateProfileFile(folder.File("missing.tvn"), messages), kProfileFileRejected);
     std::filesystem::create_directory(folder.File("folder.tvn"));
     EXPECT_EQ(ValidateProfileFile(folder.File("folder.tvn"), messages), kProfileFileUnopenable);
+    // A FIFO with nobody writing would hold an open for reading forever: it is refused at once.
+    ASSERT_EQ(::mkfifo(folder.File("fifo.tvn").c_str(), 0600), 0);
+    EXPECT_EQ(ValidateProfileFile(folder.File("fifo.tvn"), messages), kProfileFileUnopenable);
+    data.macros = {Macro(1, u"m", 1)};
+    EXPECT_FALSE(LoadProfileFile(folder.File("fifo.tvn"), data));
+    EXPECT_TRUE(data.macros.empty()) << "loaded as default data";
     EXPECT_TRUE(messages.shown.empty());
 }
 
