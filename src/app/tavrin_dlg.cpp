@@ -205,10 +205,7 @@ std::uint32_t CTavrinDlg::HandleMessage(std::uint32_t number, std::uint32_t wPar
         OnOpen();
     } else if (number == MSG_KILL && wParam == MSG_KILL_CHECK) {
         Trace("MSG_KILL");
-        WhenIdle([this] {
-            hide();
-            CloseDown();
-        });
+        Quit();
     } else if (number == MSG_INIT && wParam == MSG_INIT_CHECK) {
         OnInit();
     } else if (number == MSG_LANGUAGE && wParam == MSG_LANGUAGE_CHECK) {
@@ -323,6 +320,17 @@ void CTavrinDlg::OnLanguage(int languageIndex)
         BuildProfileMenu();
 }
 
+void CTavrinDlg::Quit()
+{
+    // A read under way ends at once instead of running its course; a write still finishes.
+    if (keyboard_)
+        keyboard_->AbandonReads();
+    WhenIdle([this] {
+        hide();
+        CloseDown();
+    });
+}
+
 void CTavrinDlg::CloseDown()
 {
     if (closed_)
@@ -333,8 +341,7 @@ void CTavrinDlg::CloseDown()
     windowThread_.Close();
     // Child windows, open messages and questions (answered as cancelled), the tray icon, the
     // instance lock, the key events, the unapplied state.
-    boxes_.CloseNotification();
-    ui::CloseOpenDialogs();
+    boxes_.CloseAll();
     CAboutDlg::CloseOpen();
     if (tray_)
         tray_->Remove();
@@ -361,7 +368,7 @@ void CTavrinDlg::FollowStartUpWatches()
         auto* stop = new QSocketNotifier(options_.stopSignals, QSocketNotifier::Read, this);
         connect(stop, &QSocketNotifier::activated, this, [this] {
             platform::DrainStopSignals();
-            WhenIdle([this] { CloseDown(); });
+            Quit();
         });
     }
     // A clock that was set (by hand, or by time synchronisation after sleep): the keyboard may have

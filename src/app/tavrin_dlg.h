@@ -94,6 +94,9 @@ public:
     // A command of a control, a menu or the tray, as a click gives it.
     void OnCommand(int command);
 
+    // Exit, /Kill, SIGTERM: reads under way are abandoned, and the window closes down once what
+    // runs on the keyboard has ended.
+    void Quit();
     // Hides the window, releases what start-up took and ends the loop.
     void CloseDown();
 

@@ -67,10 +67,7 @@ void CTavrinDlg::OnCommand(int command)
         OnAbout();
         break;
     case ui::kCommandExit:
-        WhenIdle([this] {
-            hide();
-            CloseDown();
-        });
+        Quit();
         break;
     case kCommandRestore:
         OnRestore();

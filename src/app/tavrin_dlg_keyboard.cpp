@@ -148,6 +148,8 @@ void CTavrinDlg::ReloadProfiles()
 {
     Trace("MSG_PROFILE_RELOAD");
     ReloadFromKeyboard();
+    if (closed_)
+        return;  // quit while it read
     ReadActiveProfile();
     ShowActiveProfile(profiles::MainWindowState::LightingRead{true, true});
     Trace("profiles reloaded");
@@ -201,6 +203,8 @@ void CTavrinDlg::ReloadLighting(bool withKeyColours, bool rebuildMarks)
         = std::string("lighting reload") + (withKeyColours ? " with colours" : "") + (rebuildMarks ? " and marks" : "");
     keyboardWorker_->Post(
         [this, snapshot, withKeyColours, rebuildMarks] {
+            if (keyboard_->Commands().Link().ReadsAbandoned())
+                return;  // quitting
             const lighting::LightingFailure failure
                 = lighting::ReadLighting(keyboard_->Commands(), withKeyColours, *snapshot);
             const int profile = keyboard_->Active().Value();

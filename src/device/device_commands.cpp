@@ -57,6 +57,10 @@ int DeviceCommands::Transfer(std::uint8_t command, std::uint32_t baseAddress, st
     DeviceReport frame{};
     frame.reportId = kReportId;
     for (std::size_t offset = 0; offset < count; offset += kPayloadSize) {
+        // A read (the key maps, the macro block) is only ever a read: ending it halfway leaves the
+        // keyboard as it was.
+        if (!destination.empty() && link_.ReadsAbandoned())
+            return kDeviceAbsent;
         const std::size_t length = std::min(kPayloadSize, count - offset);
         frame.command = command;
         frame.length = static_cast<std::uint8_t>(length);

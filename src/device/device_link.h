@@ -2,6 +2,7 @@
 // and the transaction with its 300 ms reply window and three attempts.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <mutex>
@@ -91,6 +92,11 @@ public:
     ReplyCount CountReplies();
     bool RepliesCameInTurn(const ReplyCount& before);
 
+    // Quitting: a read of many requests under way ends at its next request (with kDeviceAbsent),
+    // and none starts any more; writes, and single requests, go on as before.
+    void AbandonReads() { readsAbandoned_ = true; }
+    bool ReadsAbandoned() const { return readsAbandoned_; }
+
     DeviceService& Service() { return service_; }
     TransactionTimer& Timer() { return timer_; }
     // Who holds the keyboard: a sequence that belongs together holds it with a KeyboardBracket.
@@ -110,6 +116,7 @@ private:
     TransactionTimer& timer_;
     KeyboardOwner owner_;  // held for every transaction, and by sequences for their whole length
     ReplySlot slot_;
+    std::atomic<bool> readsAbandoned_{false};
 };
 
 }  // namespace tavrin::device

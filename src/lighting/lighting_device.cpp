@@ -82,6 +82,7 @@ LightingFailure SendPerKey(device::DeviceCommands& commands, int profile, const 
     return SendSequences(commands, profile, {{true, outcome.settingsWrites}});
 }
 
+// A read only: quitting abandons it between two requests (the bracket still ends).
 LightingFailure ReadLighting(device::DeviceCommands& commands, bool withKeyColours, LightingSnapshot& snapshot)
 {
     device::KeyboardBracket keyboard(commands.Link().Owner());
@@ -102,8 +103,9 @@ LightingFailure ReadLighting(device::DeviceCommands& commands, bool withKeyColou
         if (readColours) {
             for (std::size_t slot = 0; slot < kSlotCount && !failure.Failed(); ++slot)
                 for (int chunk = 0; chunk < kChunksRead; ++chunk) {
-                    const int result
-                        = commands.ReadKeyColours(reply, kChunkBytes, chunk * kLedsPerChunk, static_cast<int>(slot));
+                    const int result = commands.Link().ReadsAbandoned()
+                        ? device::kDeviceAbsent
+                        : commands.ReadKeyColours(reply, kChunkBytes, chunk * kLedsPerChunk, static_cast<int>(slot));
                     if (result != kDeviceOk) {
                         failure = {result, "the key colours of slot " + std::to_string(slot)};
                         break;
@@ -115,7 +117,9 @@ LightingFailure ReadLighting(device::DeviceCommands& commands, bool withKeyColou
             return failure;
         for (std::size_t profile = 0; profile < device::kProfileCount; ++profile) {
             const auto address = static_cast<std::uint16_t>(profile * device::kSettingsRecordSize);
-            const int result = commands.ReadSettings(reply, device::kPayloadSize, address);
+            const int result = commands.Link().ReadsAbandoned()
+                ? device::kDeviceAbsent
+                : commands.ReadSettings(reply, device::kPayloadSize, address);
             if (result != kDeviceOk)
                 return {result, "lighting record " + std::to_string(profile + 1)};
             std::copy_n(reply.begin(), device::kSettingsRecordSize, snapshot.settings.begin() + address);

@@ -64,6 +64,9 @@ public:
     // Detaches the library's callback (waiting for calls in flight) and ends the presence workers:
     // nothing the library does reaches this context any more. The shutdown's first step.
     void Stop();
+    // Quitting: the long reads (the key maps, the macro block) end at their next request; what
+    // writes to the keyboard still runs to its end.
+    void AbandonReads() { Commands().Link().AbandonReads(); }
 
     // What every arrival reads: the identity block (the macro capacity follows from it) and the
     // keyboard's own default key map. A part that fails keeps its previous value. What was known of

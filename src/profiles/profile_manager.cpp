@@ -74,7 +74,9 @@ ReloadResult ProfileManager::ReloadFromKeyboard()
     ReloadResult result;
     WorkingFolder(documentsFolder_);
     const std::string file = WorkingFile();
-    if (keyboard_.Active().ReadActiveProfile() >= 0) {
+    if (keyboard_.Commands().Link().ReadsAbandoned()) {
+        result.read.failedStep = KeyboardReadStep::ActiveProfile;  // quitting: not read at all
+    } else if (keyboard_.Active().ReadActiveProfile() >= 0) {
         result.read = keyboard_.Transfer().ReadKeyboardToFile(file, MacroNamePrefix(texts_));
         result.fromKeyboard = result.read.Succeeded();
     } else {

@@ -16,12 +16,14 @@ QWidget* MessageBoxMessages::Over() const
 
 void MessageBoxMessages::ShowMessage(const std::string& text)
 {
+    if (closed_)
+        return;
     QMessageBox::information(Over(), QApplication::applicationName(), QString::fromStdString(text));
 }
 
 void MessageBoxMessages::Notify(const std::string& text)
 {
-    if (notification_)
+    if (notification_ || closed_)
         return;
     notification_ = new QMessageBox(QMessageBox::NoIcon, QString(), QString::fromStdString(text), QMessageBox::Ok);
     notification_->setAttribute(Qt::WA_DeleteOnClose);
@@ -36,13 +38,17 @@ void MessageBoxMessages::CloseNotification()
 
 model::Answer MessageBoxMessages::Ask(const std::string& text)
 {
+    if (closed_)
+        return model::Answer::No;
     const auto button = QMessageBox::question(Over(), QApplication::applicationName(), QString::fromStdString(text),
         QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     return button == QMessageBox::Yes ? model::Answer::Yes : model::Answer::No;
 }
 
-void CloseOpenDialogs()
+void MessageBoxMessages::CloseAll()
 {
+    closed_ = true;
+    CloseNotification();
     for (QWidget* widget : QApplication::topLevelWidgets())
         if (auto* dialog = qobject_cast<QDialog*>(widget); dialog && dialog->isVisible())
             dialog->reject();
@@ -60,6 +66,8 @@ QString FileDialogFilter(const std::string& filter)
 
 std::optional<std::string> MessageBoxMessages::ChooseFileToOpen(const model::FileChoice& choice)
 {
+    if (closed_)
+        return std::nullopt;
     const QString path = QFileDialog::getOpenFileName(
         Over(), QString(), QString::fromStdString(choice.initialName), FileDialogFilter(choice.filter));
     if (path.isEmpty())
@@ -69,6 +77,8 @@ std::optional<std::string> MessageBoxMessages::ChooseFileToOpen(const model::Fil
 
 std::optional<std::uint32_t> MessageBoxMessages::ChooseColour(std::uint32_t initial)
 {
+    if (closed_)
+        return std::nullopt;
     const QColor chosen = QColorDialog::getColor(ColourOfValue(initial), Over());
     if (!chosen.isValid())
         return std::nullopt;
@@ -77,6 +87,8 @@ std::optional<std::uint32_t> MessageBoxMessages::ChooseColour(std::uint32_t init
 
 std::optional<std::string> MessageBoxMessages::ChooseFileToSave(const model::FileChoice& choice)
 {
+    if (closed_)
+        return std::nullopt;
     QFileDialog dialog(Over(), QString(), QString::fromStdString(choice.initialName), FileDialogFilter(choice.filter));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QString::fromStdString(choice.defaultSuffix));

@@ -25,17 +25,18 @@ public:
     std::optional<std::string> ChooseFileToSave(const model::FileChoice& choice) override;
     std::optional<std::uint32_t> ChooseColour(std::uint32_t initial) override;
     void CloseNotification() override;
+    // Quitting: every dialog still open (messages, questions, file and colour dialogs, child
+    // windows) ends as cancelled, so that the loops they run return, and none opens any more: a
+    // message is dropped, a question answered No, a file or colour dialog cancelled.
+    void CloseAll();
 
 private:
     QWidget* Over() const;
 
     QPointer<QWidget> parent_;
     QPointer<QMessageBox> notification_;
+    bool closed_ = false;
 };
-
-// Every dialog still open (messages, questions, file and colour dialogs, child windows) ends as
-// cancelled, so that the loops they run return: for quitting, which must not wait for a person.
-void CloseOpenDialogs();
 
 // "(*.tvn)|*.tvn|(*.*)|*.*||" as the file dialog's filter list.
 QString FileDialogFilter(const std::string& filter);

@@ -204,6 +204,22 @@ TEST_F(StartupProcessTest, WithTheArrivalMessageOpenTheKeyboardIsFollowedAndQuit
     EXPECT_TRUE(program.WaitForOutput("closed down", 1s));
 }
 
+// Quitting while the keyboard's profiles are being read (a slow keyboard: seconds of reading): the
+// read is abandoned at its next request, and the program ends within two seconds.
+TEST_F(StartupProcessTest, QuittingDuringALongReadEndsTheProgramAtOnce)
+{
+    ASSERT_TRUE(StartEmulator({"--unplugged", "--latency-us", "150000"}));  // 3 s for the key maps
+    ChildProcess& program = Start({"/Start"});
+    ASSERT_TRUE(program.WaitForOutput("MSG_INIT", kPatience));
+    emulator_.Control("plug");
+    ASSERT_TRUE(program.WaitForOutput("MSG_PROFILE_RELOAD", kPatience)) << program.Output();
+    std::this_thread::sleep_for(500ms);
+    const auto signalled = std::chrono::steady_clock::now();
+    program.Signal(SIGTERM);
+    EXPECT_EQ(program.WaitForExit(kPatience), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - signalled, 2s) << program.Output();
+}
+
 TEST_F(StartupProcessTest, ARuntimeFolderTooDeepForASocketAddressStillKeepsOneInstance)
 {
     runtime_ = root_ / std::string(110, 'r');

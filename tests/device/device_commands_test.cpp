@@ -124,6 +124,20 @@ TEST_F(DeviceCommandsTest, AMultiReportTransferStopsAtTheFirstFailure)
     EXPECT_EQ(bank[56], 0xEE) << "nothing past the last good chunk";
 }
 
+// Quitting abandons a long read at its next request; writes still go out whole.
+TEST_F(DeviceCommandsTest, AbandonedReadsSendNothingMoreAndWritesGoOn)
+{
+    std::array<std::uint8_t, kKeyBlockSize> bank{};
+    link_.AbandonReads();
+    EXPECT_EQ(commands_.ReadKeyMapBank(bank, 0), kDeviceAbsent);
+    std::vector<std::uint8_t> header(6);
+    EXPECT_EQ(commands_.ReadMacroArea(header), kDeviceAbsent);
+    EXPECT_TRUE(keyboard_.Writes().empty());
+    const std::vector<std::uint8_t> macros(100, 0x5A);
+    EXPECT_EQ(commands_.WriteMacroArea(macros), kDeviceOk);
+    EXPECT_EQ(keyboard_.Writes().size(), 2u);
+}
+
 TEST_F(DeviceCommandsTest, EndPausesTenMillisecondsBeforeItLeaves)
 {
     ASSERT_EQ(commands_.DeviceEnd(), kDeviceOk);

@@ -9,7 +9,7 @@ namespace {
 
 // Quitting with a message, a question and a file dialog open one over the other: each ends as
 // cancelled, so that the loops they run return at once and nothing waits for a person.
-TEST(CloseOpenDialogsTest, EveryOpenBoxEndsAsCancelled)
+TEST(MessageBoxMessagesTest, QuittingEndsEveryOpenBoxAsCancelledAndOpensNoMore)
 {
     MessageBoxMessages messages;
     std::optional<model::Answer> answer;
@@ -18,7 +18,7 @@ TEST(CloseOpenDialogsTest, EveryOpenBoxEndsAsCancelled)
     QTimer::singleShot(0, [&] {
         QTimer::singleShot(0, [&] {
             QTimer::singleShot(0, [&] {
-                QTimer::singleShot(50, [] { CloseOpenDialogs(); });
+                QTimer::singleShot(50, [&] { messages.CloseAll(); });
                 chosen = messages.ChooseFileToOpen({"profile.tvn", "(*.tvn)|*.tvn||", "tvn", false});
             });
             answer = messages.Ask("Apply the changes first?");
@@ -38,6 +38,11 @@ TEST(CloseOpenDialogsTest, EveryOpenBoxEndsAsCancelled)
     EXPECT_EQ(answer, model::Answer::No);
     ASSERT_TRUE(chosen.has_value());
     EXPECT_FALSE(chosen->has_value());
+
+    // A message after quitting (a read that failed because it was abandoned) opens nothing.
+    messages.ShowMessage("Reading the keyboard failed");
+    EXPECT_EQ(messages.Ask("Apply?"), model::Answer::No);
+    EXPECT_FALSE(messages.ChooseColour(0).has_value());
 }
 
 }  // namespace
