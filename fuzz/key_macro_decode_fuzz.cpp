@@ -1,5 +1,6 @@
 // What the keyboard sends back as its macro block and key maps is untrusted: any bytes must decode
-// without reading outside them, and a decoded macro list must encode again within its own size.
+// without reading outside them, and a decoded macro list must encode again within its own size
+// (or be refused when it cannot fit a block).
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -14,9 +15,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const MacroList macros = DecodeMacroBlock({data, size}, u"Macro");
     if (macros.size() > kMaxMacros)
         std::abort();
+    // Records may share their bytes, so a small block can decode to a list too large to encode
+    // again: the encoder must refuse it rather than wrap its 16-bit offsets.
     const MacroBlockSizes sizes = ComputeMacroBlockSizes(macros);
     const auto again = EncodeMacroBlock(macros, true, sizes.withNames);
-    if (DecodeMacroBlock(again, u"Macro").size() != macros.size())
+    if (sizes.withNames > kMaxMacroBlockSize ? !again.empty()
+                                             : DecodeMacroBlock(again, u"Macro").size() != macros.size())
         std::abort();
 
     KeyBlockBytes block{};

@@ -131,6 +131,8 @@ MacroBlockSizes ComputeMacroBlockSizes(const MacroList& list)
 
 std::vector<std::uint8_t> EncodeMacroBlock(const MacroList& list, bool withNames, std::size_t length)
 {
+    if (length > kMaxMacroBlockSize)
+        return {};
     std::vector<std::uint8_t> block(length, 0);
     const std::size_t count = std::min(list.size(), kMaxMacros);
     WriteU16(block, 0, kMacroBlockMagic);

@@ -20,6 +20,8 @@ namespace tavrin::model {
 
 inline constexpr std::uint16_t kMacroBlockMagic = 0x55AA;
 inline constexpr std::size_t kMacroBlockHeaderSize = 16;
+// The length and every offset are 16 bits: no block is larger.
+inline constexpr std::size_t kMaxMacroBlockSize = 0xFFFF;
 
 struct MacroBlockSizes {
     std::size_t withNames = 0;
@@ -28,7 +30,9 @@ struct MacroBlockSizes {
 
 MacroBlockSizes ComputeMacroBlockSizes(const MacroList& list);
 
-// A block of `length` bytes (normally one of the two sizes) from the list.
+// A block of `length` bytes (normally one of the two sizes) from the list; nothing when `length`
+// is over kMaxMacroBlockSize (a list decoded from records that share their bytes can be), since
+// its length and offsets could not be written.
 std::vector<std::uint8_t> EncodeMacroBlock(const MacroList& list, bool withNames, std::size_t length);
 
 // The list a block read from the keyboard holds; ids are position + 1. Records without a name

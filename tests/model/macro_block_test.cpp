@@ -156,6 +156,30 @@ TEST(MacroBlock, DecodingStaysInsideTheBytesWhateverTheBlockSays)
     EXPECT_EQ(MacroName(DecodeMacroBlock(block, u"M")[0]).size(), 249u);
 }
 
+// A hundred records that share their bytes decode from under a kilobyte to a list of 66 KB: written
+// again, its 16-bit length and offsets would wrap, so the encoder refuses it.
+TEST(MacroBlock, AListLargerThanABlockIsNotEncoded)
+{
+    Bytes block(kMacroBlockHeaderSize + 200 + 4 + 4 * 164, 0x01);
+    block[0] = 0xAA;
+    block[1] = 0x55;
+    block[2] = block[3] = 0;  // the length the bytes have
+    block[4] = 100;
+    block[5] = 0;
+    const std::size_t record = kMacroBlockHeaderSize + 200;
+    for (std::size_t i = 0; i < 100; ++i) {
+        block[kMacroBlockHeaderSize + 2 * i] = static_cast<std::uint8_t>(record);
+        block[kMacroBlockHeaderSize + 2 * i + 1] = static_cast<std::uint8_t>(record >> 8);
+    }
+    block[record] = 164;  // actions
+    block[record + 1] = 0;
+    const MacroList list = DecodeMacroBlock(block, u"M");
+    ASSERT_EQ(list.size(), 100u);
+    const MacroBlockSizes sizes = ComputeMacroBlockSizes(list);
+    ASSERT_GT(sizes.withNames, kMaxMacroBlockSize);
+    EXPECT_TRUE(EncodeMacroBlock(list, true, sizes.withNames).empty());
+}
+
 TEST(MacroRecords, IdsAndPositions)
 {
     MacroList list = {Macro(u"a", {}), Macro(u"b", {}), Macro(u"c", {})};
