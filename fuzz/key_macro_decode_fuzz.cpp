@@ -12,16 +12,24 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     using namespace tavrin::model;
-    const MacroList macros = DecodeMacroBlock({data, size}, u"Macro");
+    // Two lists kept from run to run: a hundred records are 1.6 MB, and fresh memory for each run
+    // would cost most of it.
+    static MacroList macros, decodedAgain;
+    DecodeMacroBlockInto({data, size}, u"Macro", macros);
     if (macros.size() > kMaxMacros)
         std::abort();
     // Records may share their bytes, so a small block can decode to a list too large to encode
     // again: the encoder must refuse it rather than wrap its 16-bit offsets.
     const MacroBlockSizes sizes = ComputeMacroBlockSizes(macros);
     const auto again = EncodeMacroBlock(macros, true, sizes.withNames);
-    if (sizes.withNames > kMaxMacroBlockSize ? !again.empty()
-                                             : DecodeMacroBlock(again, u"Macro").size() != macros.size())
-        std::abort();
+    if (sizes.withNames > kMaxMacroBlockSize) {
+        if (!again.empty())
+            std::abort();
+    } else {
+        DecodeMacroBlockInto(again, u"Macro", decodedAgain);
+        if (decodedAgain.size() != macros.size())
+            std::abort();
+    }
 
     KeyBlockBytes block{};
     std::copy_n(data, std::min(size, block.size()), block.begin());

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 #include <sstream>
+#include <unordered_map>
 
 #include "cli/profile_listing.h"
 #include "lighting/key_colours.h"
@@ -266,6 +267,23 @@ std::string KeyColourName(int controlId)
     return KeyName(*code);
 }
 
+namespace {
+
+// Every paintable key by its name in lower case, made once: a file of many lines looks each up.
+const std::unordered_map<std::string, int>& ButtonsByName()
+{
+    static const std::unordered_map<std::string, int> buttons = [] {
+        std::unordered_map<std::string, int> byName;
+        for (const lighting::LitButton& lit : lighting::LitButtons())
+            if (lighting::PaintableLedOf(lit.controlId))
+                byName[Lower(KeyColourName(lit.controlId))] = lit.controlId;
+        return byName;
+    }();
+    return buttons;
+}
+
+}  // namespace
+
 std::optional<std::vector<KeyColourLine>> ParseKeyColourLines(const std::string& text, std::string& error)
 {
     std::vector<KeyColourLine> lines;
@@ -295,15 +313,12 @@ std::optional<std::vector<KeyColourLine>> ParseKeyColourLines(const std::string&
         const std::optional<lighting::Colour> colour = ParseHexColour(value);
         if (!colour)
             return fail(model::Quoted(value).append(" is not a colour RRGGBB"));
-        std::optional<int> button;
-        for (const lighting::LitButton& lit : lighting::LitButtons())
-            if (lighting::PaintableLedOf(lit.controlId) && Lower(KeyColourName(lit.controlId)) == Lower(key))
-                button = lit.controlId;
-        if (!button)
+        const auto button = ButtonsByName().find(Lower(key));
+        if (button == ButtonsByName().end())
             return fail(std::string("no key is called ")
                             .append(model::Quoted(key))
                             .append(" (tavrinctl colours lists the names)"));
-        lines.push_back({*button, *colour});
+        lines.push_back({button->second, *colour});
     }
     return lines;
 }

@@ -170,8 +170,15 @@ std::vector<std::uint8_t> EncodeMacroBlock(const MacroList& list, bool withNames
 MacroList DecodeMacroBlock(std::span<const std::uint8_t> bytes, std::u16string_view namePrefix)
 {
     MacroList list;
+    DecodeMacroBlockInto(bytes, namePrefix, list);
+    return list;
+}
+
+void DecodeMacroBlockInto(std::span<const std::uint8_t> bytes, std::u16string_view namePrefix, MacroList& list)
+{
+    list.clear();
     if (bytes.size() < kMacroBlockHeaderSize || ReadU16(bytes, 0) != kMacroBlockMagic)
-        return list;
+        return;
     const std::size_t stated = ReadU16(bytes, 2);
     const std::size_t end = stated >= kMacroBlockHeaderSize ? std::min(stated, bytes.size()) : bytes.size();
     // The records' offsets, up to the first that lies outside the block.
@@ -216,7 +223,6 @@ MacroList DecodeMacroBlock(std::span<const std::uint8_t> bytes, std::u16string_v
             SetMacroName(record, generated);
         }
     }
-    return list;
 }
 
 }  // namespace tavrin::model

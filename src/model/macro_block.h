@@ -44,6 +44,9 @@ std::vector<std::uint8_t> EncodeMacroBlock(const MacroList& list, bool withNames
 // that lie wholly inside the block; a name that does not lie wholly inside the block is replaced by
 // the generated one; names are cut at 249 units. A block without the magic holds no macros.
 MacroList DecodeMacroBlock(std::span<const std::uint8_t> bytes, std::u16string_view namePrefix);
+// The same into `list`, whose memory is kept for the records: for callers that decode block after
+// block (a hundred records are 1.6 MB).
+void DecodeMacroBlockInto(std::span<const std::uint8_t> bytes, std::u16string_view namePrefix, MacroList& list);
 
 // The device form of one action, and back.
 struct DeviceAction {
