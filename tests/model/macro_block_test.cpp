@@ -74,6 +74,8 @@ TEST(MacroBlock, ListsSurviveTheRoundTrip)
     for (const KeyButton& button : KeyButtonsInOrder())
         keys.push_back(button.code);
     std::mt19937 random(20261210);
+    // One list decoded into trial after trial: nothing of an earlier, longer list may stay in it.
+    MacroList reused;
     for (int trial = 0; trial < 50; ++trial) {
         MacroList list;
         const int count = static_cast<int>(random() % 12);
@@ -91,9 +93,11 @@ TEST(MacroBlock, ListsSurviveTheRoundTrip)
                     static_cast<std::uint16_t>(random() % 2)};
             list.push_back(record);
         }
-        const MacroList back
-            = DecodeMacroBlock(EncodeMacroBlock(list, true, ComputeMacroBlockSizes(list).withNames), u"Macro");
+        const Bytes block = EncodeMacroBlock(list, true, ComputeMacroBlockSizes(list).withNames);
+        const MacroList back = DecodeMacroBlock(block, u"Macro");
         ASSERT_EQ(back.size(), list.size());
+        DecodeMacroBlockInto(block, u"Macro", reused);
+        EXPECT_EQ(reused, back) << "trial " << trial;
         for (std::size_t m = 0; m < list.size(); ++m) {
             MacroRecord expected = list[m];
             for (std::size_t a = 0; a < expected.actionCount; ++a)
