@@ -11,21 +11,21 @@ void DeviceLink::OnControlReport(std::uint32_t length, const std::uint8_t* data)
 {
     {
         std::lock_guard lock(slot_.mutex);
-        if (slot_.owed == 0 && ForeignAnswer())
+        if (!slot_.owed && ForeignAnswer())
             return;
-        if (slot_.owed == 0) {
+        if (!slot_.owed) {
             ++slot_.surplus;  // nothing was asked: dropped, and counted
         } else {
-            if (slot_.owed == 1 && slot_.busy && slot_.replyBuffer) {
+            if (slot_.busy && slot_.replyBuffer) {
                 const std::uint32_t count = data ? std::min(length, slot_.replyCapacity) : 0;
                 slot_.copiedLength = count;
                 if (count > 0)
                     std::memcpy(slot_.replyBuffer, data, count);
                 slot_.replied = true;
             }
-            // Either the answer to the request in flight or a late one to an attempt that timed
-            // out: both settle one attempt.
-            --slot_.owed;
+            // Either the answer to the request in flight or a late one to the attempt that timed
+            // out: either way nothing more is owed.
+            slot_.owed = false;
         }
     }
     slot_.replyEvent.Set();
@@ -53,7 +53,7 @@ bool DeviceLink::DiscardLateReplies()
     for (;;) {
         {
             std::lock_guard lock(slot_.mutex);
-            if (slot_.owed == 0)
+            if (!slot_.owed)
                 return true;
             slot_.busy = false;
             slot_.replyBuffer = nullptr;
@@ -66,8 +66,8 @@ bool DeviceLink::DiscardLateReplies()
             // Given up for lost. Should it come after all, it finds nothing owed and is counted as
             // surplus, which RepliesCameInTurn reports.
             std::lock_guard lock(slot_.mutex);
-            if (slot_.owed > 0) {
-                --slot_.owed;
+            if (slot_.owed) {
+                slot_.owed = false;
                 ++slot_.givenUp;
                 slot_.lastGivenUp = std::chrono::steady_clock::now();
             }
@@ -150,13 +150,13 @@ int DeviceLink::ExchangeReport(
             slot_.copiedLength = 0;
             slot_.replied = false;
             slot_.busy = true;
-            slot_.owed = 1;
+            slot_.owed = true;
             slot_.takeOfLastWrite = owner_.Takes();
             slot_.replyEvent.Reset();
         }
         if (service_.RequestWriteOne(&control, nullptr, 0, frame, kReportSize, key, nullptr) <= 0) {
             std::lock_guard lock(slot_.mutex);
-            slot_.owed = 0;  // nothing was sent
+            slot_.owed = false;  // nothing was sent
             slot_.busy = false;
             slot_.replyBuffer = nullptr;
             return kDeviceRefused;

@@ -30,9 +30,13 @@ inline constexpr std::chrono::seconds kLateAnswerHorizon{5};
 // The rendezvous between the thread that waits for a reply and the library's callback thread.
 //
 // The keyboard answers its requests in order, but an answer may come after the reply window has
-// closed. `owed` counts the attempts written whose answer has not come yet; an answer is taken as
-// the reply of the request in flight only when nothing older is owed, so a late answer to a timed-out
-// attempt can never be mistaken for the answer to a later request.
+// closed. At most one answer is ever owed: before a request is written again, the answer owed to
+// the attempt before is let in or given up for lost, so `owed` says whether the last request written
+// still has its answer to come. An answer that comes while it is owed and the request's buffer waits
+// is that request's reply; one that comes after its window closed is dropped. One given up for lost
+// that comes after all, during a later request, cannot be told from that request's answer (the
+// keyboard does not echo more than the command); the answer left over then comes when nothing is
+// owed and is counted as surplus, which RepliesCameInTurn reports.
 struct ReplySlot {
     std::mutex mutex;  // guards the fields below against the callback thread
     std::uint8_t* replyBuffer = nullptr;
@@ -40,7 +44,7 @@ struct ReplySlot {
     std::uint32_t copiedLength = 0;
     bool busy = false;     // a request is in flight and its reply buffer waits
     bool replied = false;  // the request in flight has its reply
-    std::uint32_t owed = 0;
+    bool owed = false;
     std::uint64_t givenUp = 0;    // owed answers waited out and taken for lost
     std::uint64_t surplus = 0;    // answers that came when none was owed: one given up came after all
     std::uint64_t forgotten = 0;  // given-up answers no longer expected (past kLateAnswerHorizon)

@@ -140,6 +140,20 @@ TEST_F(DeviceLinkTest, AnAnswerThatComesAfterItWasGivenUpIsCaughtBeforeAnythingI
     EXPECT_FALSE(link_.RepliesCameInTurn(between)) << "the second read took the first one's late answer";
 }
 
+TEST_F(DeviceLinkTest, AnAnswerGivenUpThatComesDuringTheRetryIsFoundOut)
+{
+    // The first attempt's answer misses its window and the window after it, so it is given up and
+    // the request written again; it then comes while the retry waits, and passes for the retry's
+    // (only the command is echoed). The retry's own answer comes after, when nothing is owed.
+    const ReplyCount before = link_.CountReplies();
+    keyboard_.Script({Answer::VeryLate});
+    EXPECT_EQ(Exchange(Begin()), kDeviceOk);
+    EXPECT_EQ(log_.Entries(), (Log{"write 1", "wait 300", "sleep 10", "wait 300", "write 1", "wait 300"}));
+    EXPECT_EQ(link_.CountReplies().givenUp, before.givenUp + 1);
+    EXPECT_FALSE(link_.RepliesCameInTurn(before)) << "the retry's own answer is left over";
+    EXPECT_EQ(link_.CountReplies().surplus, before.surplus + 1);
+}
+
 TEST_F(DeviceLinkTest, AnAnswerOwedFromAnEarlierTransactionIsWaitedForOnceThenForgotten)
 {
     keyboard_.Script({Answer::Silent, Answer::Silent, Answer::Silent});
