@@ -139,6 +139,9 @@ void CTavrinDlg::OnAbout()
 
 void CTavrinDlg::BuildWindowMenu()
 {
+    // clear() leaves a submenu alive (its action belongs to it, not to this menu): the language
+    // menu of the last build goes first, or every showing of the window would add one.
+    qDeleteAll(windowMenu_.findChildren<QMenu*>(Qt::FindDirectChildrenOnly));
     windowMenu_.clear();
     const std::pair<int, const char*> items[]
         = {{kCommandRestore, "IDS_BUTTON_MENU_IMPORT"}, {kCommandBackup, "IDS_BUTTON_MENU_EXPORT"}};

@@ -119,6 +119,13 @@ TEST_F(MainWindowCommands, ChoosingALanguageStoresItAndRelabelsAtOnce)
     languages = window.WindowMenu().findChild<QMenu*>("LanguageMenu");
     ASSERT_NE(languages, nullptr);
     EXPECT_TRUE(languages->actions()[1]->isChecked());
+
+    // Relabelling, and each showing of the window, builds the menu again in place of the old one.
+    window.Skin()->Buttons().cancel->click();
+    ASSERT_TRUE(PumpUntil([&] { return window.Skin() == nullptr; })) << "hidden, its looks let go";
+    window.HandleMessage(MSG_OPEN, MSG_OPEN_CHECK, 0);
+    ASSERT_TRUE(PumpUntil([&] { return window.isVisible() && window.Skin() != nullptr; }));
+    EXPECT_EQ(window.WindowMenu().findChildren<QMenu*>().size(), 1);
 }
 
 // While the download's message is up, the G-key bank key is pressed and a second start shows the
