@@ -1,16 +1,23 @@
 // The program's memory across many plug cycles: the keyboard is unplugged and plugged again over
-// and over while the main window is open with the lighting panel previewing (the window hides when
-// the keyboard goes, so it is opened again after each arrival, as a user would). Reports the heap in
-// use and the resident memory at the start, the middle and the end; in-process, offscreen, over the
-// real library and a real emulator. TAVRIN_SOAK_CYCLES sets the number of cycles (1000).
+// and over, with the program in the tray only, and with the main window open and the lighting panel
+// previewing (the window hides when the keyboard goes, so it is opened again after each arrival, as
+// a user would). Reports the heap in use and the resident memory at the start, the middle and the
+// end; in-process, offscreen, over the real library and a real emulator. TAVRIN_SOAK_CYCLES sets
+// the number of cycles (1000).
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QApplication>
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <string_view>
 #include <thread>
+#include <vector>
 
 #include "app/lighting_panel.h"
 #include "app/tavrin_app.h"
@@ -35,9 +42,12 @@ double ResidentMegabytes()
     return -1;
 }
 
+// In use from the heap and in chunks of their own: pictures of the window's looks are large enough
+// to be mapped apart at first, and come from the heap once glibc has raised its threshold.
 double HeapMegabytes()
 {
-    return static_cast<double>(::mallinfo2().uordblks) / (1024.0 * 1024.0);
+    const struct mallinfo2 info = ::mallinfo2();
+    return static_cast<double>(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
 }
 
 bool PumpUntil(const std::function<bool()>& condition)
@@ -62,7 +72,7 @@ void Run(std::chrono::milliseconds period)
     }
 }
 
-void BM_PlugCycles(benchmark::State& state, int cycles)
+void BM_PlugCycles(benchmark::State& state, int cycles, bool windowOpen)
 {
     tavrin::testing::EmulatorProcess emulator;
     if (!emulator.Start()) {
@@ -86,6 +96,8 @@ void BM_PlugCycles(benchmark::State& state, int cycles)
     };
     // The window shown, its keyboard work done, and the lighting panel open and previewing.
     const auto openWindow = [&] {
+        if (!windowOpen)
+            return PumpUntil([&] { return window.KeyboardIdle(); });
         if (!window.isVisible())
             window.HandleMessage(tavrin::app::MSG_OPEN, tavrin::app::MSG_OPEN_CHECK, 0);
         if (!PumpUntil([&] { return window.isVisible() && window.Skin() && window.KeyboardIdle(); }))
@@ -95,7 +107,7 @@ void BM_PlugCycles(benchmark::State& state, int cycles)
         return window.LightingControls()->PreviewTimer().isActive();
     };
     if (!window.Initialise() || !PumpUntil([&] { return window.WindowReady() && present(); }) || !openWindow()) {
-        state.SkipWithError("the window did not start previewing");
+        state.SkipWithError(windowOpen ? "the window did not start previewing" : "the program did not start");
         return;
     }
     Run(500ms);  // settled: caches and pools filled once
@@ -134,13 +146,37 @@ void BM_PlugCycles(benchmark::State& state, int cycles)
 
 }  // namespace
 
+// The keyboard library is bound once per process, so each benchmark runs in a process of its own:
+// without a filter, this program runs itself once for each.
+int RunEachInItsOwnProcess(int argc, char** argv)
+{
+    int failed = 0;
+    for (const char* filter : {"--benchmark_filter=InTheTray", "--benchmark_filter=WithTheWindow"}) {
+        std::vector<char*> arguments(argv, argv + argc);
+        arguments.push_back(const_cast<char*>(filter));
+        arguments.push_back(nullptr);
+        pid_t child = -1;
+        int status = 0;
+        if (::posix_spawn(&child, "/proc/self/exe", nullptr, nullptr, arguments.data(), environ) != 0
+            || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            failed = 1;
+    }
+    return failed;
+}
+
 int main(int argc, char** argv)
 {
+    if (std::none_of(argv + 1, argv + argc,
+            [](const char* argument) { return std::string_view(argument).starts_with("--benchmark_filter"); }))
+        return RunEachInItsOwnProcess(argc, argv);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     const char* given = std::getenv("TAVRIN_SOAK_CYCLES");
     const int cycles = given ? std::max(2, std::atoi(given)) : 1000;
-    benchmark::RegisterBenchmark("BM_PlugCycles", BM_PlugCycles, cycles)
+    benchmark::RegisterBenchmark("BM_PlugCyclesInTheTray", BM_PlugCycles, cycles, false)
+        ->Iterations(cycles)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_PlugCyclesWithTheWindowPreviewing", BM_PlugCycles, cycles, true)
         ->Iterations(cycles)
         ->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
