@@ -153,21 +153,38 @@ KeyEntry KeyEntryIn(std::string_view text, int layout, int led)
     return EntryOf(value ? std::optional<std::string_view>(*value) : std::nullopt, led);
 }
 
+namespace {
+
+// The keys of a layout's entries: the paintable keys' lights, the G buttons' light last, each with
+// its name in the file (the light's number). Made once.
+struct LayoutKeys {
+    std::vector<int> leds;
+    std::vector<std::string> names;
+    std::vector<std::string_view> keys;  // views of `names`
+};
+
+const LayoutKeys& TheLayoutKeys()
+{
+    static const LayoutKeys made = [] {
+        LayoutKeys layout;
+        for (const LitButton& button : LitButtons())
+            if (PaintableLedOf(button.controlId))
+                layout.leds.push_back(button.led);
+        layout.leds.push_back(kGKeyLed);
+        for (const int led : layout.leds)
+            layout.names.push_back(std::to_string(led));
+        layout.keys.assign(layout.names.begin(), layout.names.end());
+        return layout;
+    }();
+    return made;
+}
+
+}  // namespace
+
 std::vector<KeyEntry> LayoutEntriesIn(std::string_view text, int layout)
 {
-    // The keys' names (their lights' numbers), the G buttons' light last.
-    std::vector<int> leds;
-    leds.reserve(LitButtons().size() + 1);
-    for (const LitButton& button : LitButtons())
-        if (PaintableLedOf(button.controlId))
-            leds.push_back(button.led);
-    leds.push_back(kGKeyLed);
-    std::vector<std::string> names;
-    names.reserve(leds.size());
-    for (const int led : leds)
-        names.push_back(std::to_string(led));
-    const std::vector<std::string_view> keys(names.begin(), names.end());
-    const auto values = platform::FindProfileValues(text, LayoutSection(layout), keys);
+    const std::vector<int>& leds = TheLayoutKeys().leds;
+    const auto values = platform::FindProfileValues(text, LayoutSection(layout), TheLayoutKeys().keys);
 
     std::vector<KeyEntry> entries;
     entries.reserve(leds.size());

@@ -70,7 +70,10 @@ template<typename Visit> void ForEachLine(std::string_view text, Visit visit)
 
 std::vector<Line> SplitLines(std::string_view text)
 {
+    // Room for every line at once: growing by doubling would copy the lines again and again and
+    // leave up to twice the room.
     std::vector<Line> lines;
+    lines.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
     ForEachLine(text, [&](const Line& line) {
         lines.push_back(line);
         return false;
@@ -270,8 +273,12 @@ std::vector<std::optional<std::string_view>> FindProfileValues(
     std::vector<std::size_t> order(keys.size());
     for (std::size_t k = 0; k < keys.size(); ++k)
         order[k] = k;
-    std::stable_sort(order.begin(), order.end(),
-        [&](std::size_t left, std::size_t right) { return lessIgnoringCase(keys[left], keys[right]); });
+    // Keys that differ only in case keep their order (sort, not stable_sort, which takes a buffer).
+    std::sort(order.begin(), order.end(), [&](std::size_t left, std::size_t right) {
+        if (lessIgnoringCase(keys[left], keys[right]))
+            return true;
+        return !lessIgnoringCase(keys[right], keys[left]) && left < right;
+    });
 
     std::vector<std::optional<std::string_view>> found(keys.size());
     std::size_t left = keys.size();
