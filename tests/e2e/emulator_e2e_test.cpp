@@ -231,6 +231,8 @@ TEST_F(EmulatorEndToEnd, EachConsumerCodeReachesTheCallback)
     };
     const Case cases[] = {
         {"bank", 0x02FF},
+        {"gkey 1", 0x0301},  // the factory bank status is in the first bank
+        {"gkey 9", 0x0309},
         {"lighting", 0x0401},
         {"profile 2", 0x0402},
         {"reload", 0x0403},
@@ -277,6 +279,15 @@ TEST_F(EmulatorEndToEnd, BankStatusWritesAreKeptAndReadBack)
                   &status, nullptr, 0, buffer, 2, TolvexRequestKey(&status, nullptr, 0, nullptr, 0), nullptr),
         2);
     EXPECT_EQ(buffer[1], 0x03);
+
+    // In the second bank a G key sends the second bank's code; a G key that is not one is refused.
+    int exitCode = -1;
+    EXPECT_EQ(emulator_.Control("gkey 3", &exitCode), "sent consumer code 0x1303\n");
+    EXPECT_EQ(exitCode, 0);
+    for (const char* wrong : {"gkey 0", "gkey 10", "gkey", "gkey x"}) {
+        emulator_.Control(wrong, &exitCode);
+        EXPECT_NE(exitCode, 0) << wrong;
+    }
 }
 
 TEST_F(EmulatorEndToEnd, WrongRequestKeyIsRefusedAndNothingIsSent)

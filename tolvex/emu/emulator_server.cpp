@@ -36,6 +36,8 @@ constexpr std::uint16_t kCodeProfileChanged = 0x0402;
 constexpr std::uint16_t kCodeReloadWanted = 0x0403;
 constexpr std::uint16_t kCodePlayOn = 0x1811;
 constexpr std::uint16_t kCodePlayOff = 0x1810;
+constexpr std::uint16_t kCodeFirstGKeyBank0 = 0x0301;  // G1; G9 is 0x0309
+constexpr std::uint16_t kCodeFirstGKeyBank1 = 0x1301;
 
 bool ParseNumber(const std::string& text, std::uint32_t& value, std::uint32_t limit)
 {
@@ -547,6 +549,13 @@ std::string EmulatorServer::RunCommand(const std::string& line, bool& ok)
         code = kCodeReloadWanted;
     } else if (command == "play" && arguments == 1 && (words[1] == "on" || words[1] == "off")) {
         code = words[1] == "on" ? kCodePlayOn : kCodePlayOff;
+    } else if (command == "gkey" && arguments == 1) {
+        // A G key sends its code in the bank the keyboard is in: the low bit of the bank status.
+        std::uint32_t g = 0;
+        if (!ParseNumber(words[1], g, 9) || g == 0)
+            return fail("usage: gkey N (1 to 9; the code of the current bank is sent)\n");
+        const bool secondBank = (firmware_.Memory().bankStatus[1] & 1) != 0;
+        code = static_cast<std::uint16_t>((secondBank ? kCodeFirstGKeyBank1 : kCodeFirstGKeyBank0) + (g - 1));
     } else if (command == "consumer" && arguments == 1) {
         std::uint32_t value = 0;
         if (!ParseNumber(words[1], value, 0xFFFF))
@@ -563,7 +572,7 @@ std::string EmulatorServer::RunCommand(const std::string& line, bool& ok)
         code = kCodeProfileChanged;
     } else {
         return fail("unknown command \"" + line
-            + "\"; commands: plug, unplug, bank, profile N, lighting, "
+            + "\"; commands: plug, unplug, bank, gkey N, profile N, lighting, "
               "reload, play on|off, consumer CODE, dump, status, brackets [reset], fault ...\n");
     }
     if (!plugged_)

@@ -38,7 +38,7 @@ constexpr const char* kUsage
       "  --uhid             also be the keyboard to the kernel: its three HID interfaces are made\n"
       "                     through /dev/uhid (hidraw nodes appear), removed on unplug\n"
       "\n"
-      "ctl commands: plug, unplug, bank, profile N, lighting, reload, play on|off, consumer CODE,\n"
+      "ctl commands: plug, unplug, bank, gkey N, profile N, lighting, reload, play on|off, consumer CODE,\n"
       "  dump, status, fault drop|ff|fe|echo N, fault delay MICROSECONDS N, fault unplug-after N,\n"
       "  fault clear, brackets, brackets reset\n"
       "\n"
