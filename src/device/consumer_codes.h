@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 namespace tavrin::device {
 
@@ -14,7 +15,26 @@ enum class KeyboardEvent {
     ReloadWanted,     // the keyboard asks for a full reload
     PlayOn,           // the play indicator went on
     PlayOff,          // and off
+    GKey,             // a G key was pressed (GKeyPressOfCode says which)
 };
+
+// A G key's press: the key (0 for G1) and the bank whose code it sent.
+struct GKeyPress {
+    int gIndex = 0;
+    int bank = 0;
+    bool operator==(const GKeyPress&) const = default;
+};
+
+// G1-G9 send 0x0301-0x0309 in the first bank and 0x1301-0x1309 in the second.
+constexpr std::optional<GKeyPress> GKeyPressOfCode(std::uint16_t code)
+{
+    for (int bank = 0; bank < 2; ++bank) {
+        const int first = bank == 0 ? 0x0301 : 0x1301;
+        if (code >= first && code < first + 9)
+            return GKeyPress{code - first, bank};
+    }
+    return std::nullopt;
+}
 
 constexpr KeyboardEvent KeyboardEventOfCode(std::uint16_t code)
 {
@@ -32,7 +52,7 @@ constexpr KeyboardEvent KeyboardEventOfCode(std::uint16_t code)
     case 0x1810:
         return KeyboardEvent::PlayOff;
     default:
-        return KeyboardEvent::None;
+        return GKeyPressOfCode(code) ? KeyboardEvent::GKey : KeyboardEvent::None;
     }
 }
 
