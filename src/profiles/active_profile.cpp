@@ -18,10 +18,14 @@ SettingsMirror ActiveProfile::Mirror() const
     return mirror_;
 }
 
-int ActiveProfile::ReadRecords(SettingsMirror& records)
+int ActiveProfile::ReadRecords(SettingsMirror& records, bool forAWrite)
 {
     int result = kDeviceOk;
     for (std::size_t address = 0; address < kSettingsAreaSize && result == kDeviceOk; address += kSettingsRecordSize) {
+        if (!forAWrite && commands_.Link().ReadsAbandoned()) {
+            result = kDeviceAbsent;
+            break;
+        }
         std::array<std::uint8_t, kPayloadSize> chunk{};
         result = commands_.ReadSettings(chunk, kPayloadSize, static_cast<std::uint16_t>(address));
         std::copy_n(chunk.begin(), kSettingsRecordSize, records.begin() + static_cast<std::ptrdiff_t>(address));
@@ -35,6 +39,9 @@ int ActiveProfile::ReadRecords(SettingsMirror& records)
 
 int ActiveProfile::ReadActiveProfile()
 {
+    // Quitting: no read starts any more (the program ends; nothing shows what it would read).
+    if (commands_.Link().ReadsAbandoned())
+        return kUnknownProfile;
     KeyboardBracket keyboard(commands_.Link().Owner());
     if (!keyboard.Held())
         return kUnknownProfile;
@@ -43,7 +50,7 @@ int ActiveProfile::ReadActiveProfile()
     if (commands_.ReadDeviceInfo(info) != kDeviceOk)
         return kUnknownProfile;
     SettingsMirror records{};
-    if (ReadRecords(records) != kDeviceOk || !commands_.Link().RepliesCameInTurn(before))
+    if (ReadRecords(records, false) != kDeviceOk || !commands_.Link().RepliesCameInTurn(before))
         return kUnknownProfile;
     const int profile = records[kActiveProfileAddress];
     WorkingModeObserver observer;
@@ -66,7 +73,7 @@ int ActiveProfile::WriteActiveProfile(int profile)
     if (!keyboard.Held())
         return kDeviceBusy;
     SettingsMirror records{};
-    const int prepared = ReadRecords(records);
+    const int prepared = ReadRecords(records, true);
     if (prepared == kDeviceOk) {
         std::lock_guard lock(mutex_);
         mirror_ = records;

@@ -65,8 +65,9 @@ public:
 
 private:
     // Reads the three settings records into `records`, then sends the end command; the first
-    // failure, or 1.
-    int ReadRecords(SettingsMirror& records);
+    // failure, or 1. A read of its own stops at the next record once reads are abandoned (quitting);
+    // the read before a write goes on, as the write does.
+    int ReadRecords(SettingsMirror& records, bool forAWrite);
 
     device::DeviceCommands& commands_;
     std::atomic<int> value_{kUnknownProfile};

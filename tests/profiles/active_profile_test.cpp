@@ -88,6 +88,18 @@ TEST_F(ActiveProfileTest, NegativeWriteDoesNothing)
     EXPECT_EQ(active_.Value(), 2);
 }
 
+TEST_F(ActiveProfileTest, QuittingStartsNoReadButLetsAWriteFinish)
+{
+    ASSERT_EQ(active_.ReadActiveProfile(), 0);
+    const std::size_t before = keyboard_.Writes().size();
+    link_.AbandonReads();
+    EXPECT_EQ(active_.ReadActiveProfile(), kUnknownProfile);
+    EXPECT_EQ(keyboard_.Writes().size(), before) << "nothing sent";
+    EXPECT_EQ(active_.Value(), 0);
+    EXPECT_EQ(active_.WriteActiveProfile(2), kDeviceOk);
+    EXPECT_EQ(keyboard_.Memory().settings[kActiveProfileAddress], 2);
+}
+
 TEST_F(ActiveProfileTest, AnAbsentKeyboardLeavesEverythingAsItWas)
 {
     ASSERT_EQ(active_.ReadActiveProfile(), 0);
