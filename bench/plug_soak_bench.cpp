@@ -14,33 +14,23 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
+#include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
 
 #include "app/lighting_panel.h"
-#include "app/tavrin_app.h"
-#include "app/tavrin_dlg.h"
 #include "app/window_messages.h"
+#include "in_process_window.h"
 #include "lighting/lighting_editor.h"
-#include "support/answered_messages.h"
-#include "support/emulator_process.h"
 #include "ui/png_button.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 using tavrin::app::CTavrinDlg;
-
-double ResidentMegabytes()
-{
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmRSS:", 0) == 0)
-            return static_cast<double>(std::atol(line.c_str() + 6)) / 1024.0;
-    return -1;
-}
+using tavrin::bench::PumpUntil;
+using tavrin::bench::ResidentMegabytes;
 
 // In use from the heap and in chunks of their own: pictures of the window's looks are large enough
 // to be mapped apart at first, and come from the heap once glibc has raised its threshold.
@@ -48,18 +38,6 @@ double HeapMegabytes()
 {
     const struct mallinfo2 info = ::mallinfo2();
     return static_cast<double>(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
-}
-
-bool PumpUntil(const std::function<bool()>& condition)
-{
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
 }
 
 // Lets the window run for a while: the preview ticks, the keyboard's work is taken in.
@@ -74,26 +52,15 @@ void Run(std::chrono::milliseconds period)
 
 void BM_PlugCycles(benchmark::State& state, int cycles, bool windowOpen)
 {
-    tavrin::testing::EmulatorProcess emulator;
-    if (!emulator.Start()) {
-        state.SkipWithError("tolvex-emu did not start");
+    tavrin::bench::InProcessWindow program;
+    std::string error;
+    if (!program.Start(error)) {
+        state.SkipWithError(error.c_str());
         return;
     }
-    ::setenv("HOME", emulator.Folder().c_str(), 1);
-    ::setenv("TOLVEX_EMULATOR", emulator.SocketPath().c_str(), 1);
-    tavrin::app::CTavrinApp app;
-    app.Paths() = tavrin::app::BuildPathTable(tavrin::testing::BinaryFolder() + "/tavrin");
-    app.Texts() = tavrin::model::LanguageTexts(app.Paths().base, app.SettingsKey(), tavrin::model::kDefaultLanguage);
-    tavrin::testing::AnsweredMessages messages;
-    tavrin::app::WindowOptions options;
-    options.shownOnce = true;
-    options.runtimeFolder = emulator.Folder();
-    options.messages = &messages;
-    CTavrinDlg window(app, std::move(options));
-    const auto present = [&] {
-        return window.Keyboard()->Presence()->LastPresence() != 0
-            && window.Tray()->Icon() == tavrin::model::kConnectedIcon;
-    };
+    CTavrinDlg& window = program.Window();
+    tavrin::testing::EmulatorProcess& emulator = program.Emulator();
+    const auto present = [&] { return program.Present(); };
     // The window shown, its keyboard work done, and the lighting panel open and previewing.
     const auto openWindow = [&] {
         if (!windowOpen)
@@ -106,7 +73,7 @@ void BM_PlugCycles(benchmark::State& state, int cycles, bool windowOpen)
             emit window.Skin()->Lighting().openSwitch->Clicked();
         return window.LightingControls()->PreviewTimer().isActive();
     };
-    if (!window.Initialise() || !PumpUntil([&] { return window.WindowReady() && present(); }) || !openWindow()) {
+    if (!openWindow()) {
         state.SkipWithError(windowOpen ? "the window did not start previewing" : "the program did not start");
         return;
     }
@@ -141,7 +108,6 @@ void BM_PlugCycles(benchmark::State& state, int cycles, bool windowOpen)
     state.counters["resident_middle_MB"] = residentInMiddle;
     state.counters["resident_end_MB"] = ResidentMegabytes();
     state.counters["heap_per_cycle_KB"] = (HeapMegabytes() - heapAtStart) * 1024.0 / cycles;
-    window.CloseDown();
 }
 
 }  // namespace
