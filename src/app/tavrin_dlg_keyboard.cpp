@@ -250,8 +250,10 @@ void CTavrinDlg::ReloadFromKeyboard()
     RunBusy([&] { result = profiles_->ReloadFromKeyboard(); });
     RefreshKeyButtons();
     SetSettingsModified(false);
+    // Told without waiting for the user: it speaks of the keyboard as it was read, and goes with it
+    // when it is unplugged (as it may have been, if that is why the read failed).
     if (!result.fromKeyboard && result.read.failedStep != profiles::KeyboardReadStep::ActiveProfile)
-        messages_.ShowMessage(
+        messages_.Notify(
             profiles::DescribeKeyboardRead(result.read) + "; " + app_.Texts().Text(profiles::kReadFromWorkingFileText));
 }
 

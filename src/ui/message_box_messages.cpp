@@ -23,8 +23,15 @@ void MessageBoxMessages::ShowMessage(const std::string& text)
 
 void MessageBoxMessages::Notify(const std::string& text)
 {
-    if (notification_ || closed_)
+    if (closed_)
         return;
+    if (notification_) {
+        // One box at a time: a second notice joins the one still open.
+        const QString added = QString::fromStdString(text);
+        if (!notification_->text().contains(added))
+            notification_->setText(notification_->text() + "\n\n" + added);
+        return;
+    }
     notification_ = new QMessageBox(QMessageBox::NoIcon, QString(), QString::fromStdString(text), QMessageBox::Ok);
     notification_->setAttribute(Qt::WA_DeleteOnClose);
     notification_->open();

@@ -18,7 +18,7 @@ public:
     }
     // All on the window's thread only.
     void ShowMessage(const std::string& text) override;
-    // One box at a time, not modal: a second Notify while it is open changes nothing.
+    // One box at a time, not modal: a second Notify while it is open adds its text to it (once).
     void Notify(const std::string& text) override;
     model::Answer Ask(const std::string& text) override;
     std::optional<std::string> ChooseFileToOpen(const model::FileChoice& choice) override;

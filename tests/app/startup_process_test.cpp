@@ -195,7 +195,8 @@ TEST_F(StartupProcessTest, WithTheArrivalMessageOpenTheKeyboardIsFollowedAndQuit
     EXPECT_TRUE(WaitUntil([&] { return last("keyboard present") > last("keyboard absent"); }));
     // The reads after the arrivals are done (quitting waits for a read under way).
     EXPECT_TRUE(WaitUntil(
-        [&] { return Count(program.Output(), "MSG_PROFILE_RELOAD") == Count(program.Output(), "profiles reloaded"); }));
+        [&] { return Count(program.Output(), "MSG_PROFILE_RELOAD") == Count(program.Output(), "profiles reloaded"); }))
+        << program.Output();
 
     const auto signalled = std::chrono::steady_clock::now();
     program.Signal(SIGTERM);

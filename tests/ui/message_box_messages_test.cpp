@@ -1,6 +1,7 @@
 #include "ui/message_box_messages.h"
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -43,6 +44,34 @@ TEST(MessageBoxMessagesTest, QuittingEndsEveryOpenBoxAsCancelledAndOpensNoMore)
     messages.ShowMessage("Reading the keyboard failed");
     EXPECT_EQ(messages.Ask("Apply?"), model::Answer::No);
     EXPECT_FALSE(messages.ChooseColour(0).has_value());
+}
+
+// A notice never waits for the user: a second one while the first is open joins it, and the
+// notice goes when what it told has passed.
+TEST(MessageBoxMessagesTest, NoticesShareOneBoxThatClosesWithWhatTheyTold)
+{
+    MessageBoxMessages messages;
+    const auto open = [] {
+        std::vector<QMessageBox*> boxes;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible())
+                boxes.push_back(box);
+        return boxes;
+    };
+    messages.Notify("The default key layout could not be read.");
+    messages.Notify("The key maps were not read; the profiles shown are those of the working file.");
+    messages.Notify("The default key layout could not be read.");
+    ASSERT_EQ(open().size(), 1u);
+    EXPECT_EQ(open()[0]->text(),
+        "The default key layout could not be read.\n\nThe key maps were not read; the profiles shown are those "
+        "of the working file.");
+    messages.CloseNotification();
+    QApplication::processEvents();
+    EXPECT_TRUE(open().empty());
+    messages.Notify("Another notice");
+    ASSERT_EQ(open().size(), 1u);
+    EXPECT_EQ(open()[0]->text(), "Another notice");
+    messages.CloseAll();
 }
 
 }  // namespace
