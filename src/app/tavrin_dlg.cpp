@@ -86,7 +86,7 @@ bool CTavrinDlg::OnInitDialog()
     // files and the paths all live in it.
     documents_ = platform::DocumentsFolder();
     profiles_ = std::make_unique<profiles::ProfileManager>(
-        *keyboard_, app_.Working(), documents_, app_.Texts(), threadMessages_);
+        *keyboard_, app_.Working(), app_.Applied(), documents_, app_.Texts(), threadMessages_);
     lighting_ = std::make_unique<lighting::LightingEditor>(
         keyboard_->Commands(), lighting::UserColourPrefix(documents_), lighting::PanelFile(documents_));
     lightingTraffic_ = std::make_unique<QueuedLightingTraffic>(

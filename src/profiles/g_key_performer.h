@@ -13,6 +13,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -32,6 +33,20 @@ public:
 // Starts a program from its words, detached and without a shell; false when it could not start.
 using ProgramLauncher = std::function<bool(const std::vector<std::string>&)>;
 
+// The keys that type a text in the desktop's layout; `skipped` counts the characters it lacks.
+using TextTyping = std::function<model::InputPlan(std::u16string_view)>;
+
+// What went wrong with one press, for the user; told only when something did.
+struct GKeyTrouble {
+    device::GKeyPress press;
+    std::size_t untyped = 0;  // characters of the text the layout has no key for (or no layout)
+    std::size_t skipped = 0;  // actions Linux has no key for, a macro not in the list
+    bool notStarted = false;  // the program could not be started
+    std::string program;      // its first word
+    bool refused = false;     // the virtual input device refused a step
+};
+using TroubleReport = std::function<void(const GKeyTrouble&)>;
+
 // How the performer waits between a macro's steps: real time in the program, a recorder in tests.
 class PerformerPauses {
 public:
@@ -43,7 +58,9 @@ public:
 
 class GKeyPerformer {
 public:
-    GKeyPerformer(VirtualInput& input, ProgramLauncher launch, PerformerPauses& pauses);
+    // `report` is called on the performer's thread, after the action, with no lock held.
+    GKeyPerformer(VirtualInput& input, ProgramLauncher launch, PerformerPauses& pauses, TextTyping type = {},
+        TroubleReport report = {});
     // Releases what is held and ends the thread; what is still queued is dropped.
     ~GKeyPerformer();
     GKeyPerformer(const GKeyPerformer&) = delete;
@@ -56,7 +73,7 @@ public:
 
     // Whether nothing is queued or being performed.
     bool Idle() const;
-    // Steps the device refused, programs that did not start, and the actions' skipped parts.
+    // Presses that went wrong in any way (each is also reported).
     std::uint64_t Failures() const;
 
 private:
@@ -65,14 +82,17 @@ private:
         GKeyAction action;
     };
     void Loop();
-    void Perform(std::unique_lock<std::mutex>& lock, const Queued& item);
-    // Sends one step and keeps count of what is held; under the lock.
-    void Send(const model::InputStep& step);
-    void ReleaseHeld();
+    void Perform(std::unique_lock<std::mutex>& lock, const Queued& item, GKeyTrouble& trouble);
+    void PerformSteps(std::unique_lock<std::mutex>& lock, const model::InputPlan& plan, GKeyTrouble& trouble);
+    // Sends one step and keeps count of what is held; under the lock. False when it was refused.
+    bool Send(const model::InputStep& step);
+    bool ReleaseHeld();
 
     VirtualInput& input_;
     ProgramLauncher launch_;
     PerformerPauses& pauses_;
+    TextTyping type_;
+    TroubleReport report_;
     mutable std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<Queued> queue_;                  // guarded by mutex_, as are the fields below

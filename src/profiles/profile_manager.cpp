@@ -1,6 +1,7 @@
 #include "profiles/profile_manager.h"
 
 #include "model/text_encoding.h"
+#include "profiles/g_key_assignments.h"
 #include "profiles/profile_file.h"
 #include "profiles/working_file.h"
 
@@ -77,12 +78,14 @@ ReloadResult ProfileManager::ReloadFromKeyboard()
     if (keyboard_.Commands().Link().ReadsAbandoned()) {
         result.read.failedStep = KeyboardReadStep::ActiveProfile;  // quitting: not read at all
     } else if (keyboard_.Active().ReadActiveProfile() >= 0) {
-        result.read = keyboard_.Transfer().ReadKeyboardToFile(file, MacroNamePrefix(texts_));
+        const std::optional<GKeyAssignments> kept = GKeyAssignmentsOfFile(file);
+        result.read = keyboard_.Transfer().ReadKeyboardToFile(file, MacroNamePrefix(texts_), kept ? &*kept : nullptr);
         result.fromKeyboard = result.read.Succeeded();
     } else {
         result.read.failedStep = KeyboardReadStep::ActiveProfile;
     }
     ReloadWorkingFile();
+    keyboard_.Transfer().TakeAsApplied(working_, applied_);
     return result;
 }
 

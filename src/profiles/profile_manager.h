@@ -46,10 +46,11 @@ struct ReloadResult {
 
 class ProfileManager {
 public:
-    ProfileManager(KeyboardContext& keyboard, ProfileData& working, std::string documentsFolder,
+    ProfileManager(KeyboardContext& keyboard, ProfileData& working, ProfileData& applied, std::string documentsFolder,
         model::LanguageTexts& texts, model::UserMessages& messages)
         : keyboard_(keyboard)
         , working_(working)
+        , applied_(applied)
         , documentsFolder_(std::move(documentsFolder))
         , texts_(texts)
         , messages_(messages)
@@ -62,7 +63,9 @@ public:
 
     // Reads the keyboard into the working file and the working copy. When the keyboard cannot be
     // read the working copy is reloaded from the working file (default data only when that fails
-    // too), so that the last known configuration is never replaced by defaults.
+    // too), so that the last known configuration is never replaced by defaults. The G keys'
+    // assignments, which the keyboard does not store, are kept from the working file. Either way
+    // the applied copy then holds what was loaded: the G keys act on it.
     ReloadResult ReloadFromKeyboard();
 
     std::string WorkingFile() const;
@@ -73,6 +76,7 @@ private:
 
     KeyboardContext& keyboard_;
     ProfileData& working_;
+    ProfileData& applied_;
     std::string documentsFolder_;
     model::LanguageTexts& texts_;
     model::UserMessages& messages_;

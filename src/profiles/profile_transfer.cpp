@@ -132,7 +132,8 @@ KeyboardReadResult ProfileTransfer::ReadKeyboard(ProfileData& data, std::u16stri
     return {};
 }
 
-KeyboardReadResult ProfileTransfer::ReadKeyboardToFile(const std::string& path, std::u16string_view macroNamePrefix)
+KeyboardReadResult ProfileTransfer::ReadKeyboardToFile(
+    const std::string& path, std::u16string_view macroNamePrefix, const GKeyAssignments* kept)
 {
     std::unique_ptr<ProfileData> data;
     try {
@@ -144,6 +145,8 @@ KeyboardReadResult ProfileTransfer::ReadKeyboardToFile(const std::string& path, 
     if (!result.Succeeded())
         return result;
     std::lock_guard lock(data->lock);
+    if (kept)
+        PutGKeyAssignments(*kept, *data);
     const std::optional<std::string> bytes = EncodeProfileFile(*data);
     if (!bytes)
         return FailedRead(KeyboardReadStep::Memory);
@@ -175,6 +178,12 @@ std::optional<DownloadResult> ProfileTransfer::SnapshotWorkingData(ProfileData& 
         return FailedDownload(DownloadStep::Memory);
     }
     return std::nullopt;
+}
+
+bool ProfileTransfer::TakeAsApplied(ProfileData& working, ProfileData& applied)
+{
+    std::lock_guard lock(working.lock);
+    return !SnapshotWorkingData(working, applied);
 }
 
 ApplyResult ProfileTransfer::Apply(ProfileData& working, ProfileData& applied, const std::string& workingFile)

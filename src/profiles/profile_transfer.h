@@ -12,6 +12,7 @@
 #include "model/key_assignment.h"
 #include "model/user_messages.h"
 #include "profiles/active_profile.h"
+#include "profiles/g_key_assignments.h"
 #include "profiles/macro_download.h"
 #include "profiles/profile_data.h"
 #include "profiles/working_file.h"
@@ -71,8 +72,13 @@ public:
     // fresh key area, no texts). Any failed read leaves `data` as it was. Macros without a name are
     // named `macroNamePrefix` and a number.
     KeyboardReadResult ReadKeyboard(ProfileData& data, std::u16string_view macroNamePrefix);
-    // The same, written to `path` as a profile file; any failure writes nothing.
-    KeyboardReadResult ReadKeyboardToFile(const std::string& path, std::u16string_view macroNamePrefix);
+    // The same, written to `path` as a profile file with the G keys' assignments `kept` (the
+    // keyboard has none); any failure writes nothing.
+    KeyboardReadResult ReadKeyboardToFile(
+        const std::string& path, std::u16string_view macroNamePrefix, const GKeyAssignments* kept = nullptr);
+    // The working copy becomes the applied copy, as after a reload: what the keyboard and the
+    // working file hold. False when memory was lacking (the applied copy is then empty).
+    bool TakeAsApplied(ProfileData& working, ProfileData& applied);
 
     // Apply: saves the working file (when it exists), then writes the macros and the key map of every
     // profile that differs from what the keyboard holds (whichever profile runs); both run.

@@ -80,7 +80,23 @@ protected:
             launched_.push_back(words);
             return launchWorks_;
         },
-        pauses_};
+        pauses_,
+        // A layout that types "a" as key 30 and nothing else.
+        [](std::u16string_view text) {
+            model::InputPlan plan;
+            for (char16_t c : text)
+                if (c == u'a')
+                    plan.steps.insert(plan.steps.end(), {{Type::Press, 30}, {Type::Release, 30}});
+                else
+                    ++plan.skipped;
+            return plan;
+        },
+        [this](const GKeyTrouble& trouble) {
+            std::lock_guard lock(troubleMutex_);
+            troubles_.push_back(trouble);
+        }};
+    std::mutex troubleMutex_;
+    std::vector<GKeyTrouble> troubles_;
     const device::GKeyPress g1_{0, 0};
     const device::GKeyPress g2_{1, 0};
     const Steps shiftThenA_
@@ -137,7 +153,7 @@ TEST_F(GKeyPerformerTest, NothingIsPerformedWhileTheSessionIsLocked)
     EXPECT_EQ(input_.Sent(), (Steps{{Type::Press, 42}, {Type::Release, 42}, {Type::Press, 3}, {Type::Release, 3}}));
 }
 
-TEST_F(GKeyPerformerTest, ProgramsStartAndFailuresAreCounted)
+TEST_F(GKeyPerformerTest, ProgramsStartAndWhatWentWrongIsReported)
 {
     GKeyAction launch;
     launch.kind = GKeyAction::Kind::Launch;
@@ -150,10 +166,48 @@ TEST_F(GKeyPerformerTest, ProgramsStartAndFailuresAreCounted)
 
     launchWorks_ = false;
     performer_.Press(g1_, launch);
+    ASSERT_TRUE(WaitUntil([&] { return performer_.Idle(); }));
     input_.refuse_ = true;
     performer_.Press(g2_, Input({{Type::Press, 2}, {Type::Release, 2}}));
     ASSERT_TRUE(WaitUntil([&] { return performer_.Idle(); }));
-    EXPECT_EQ(performer_.Failures(), 3u) << "the program, and both steps the device refused";
+    EXPECT_EQ(performer_.Failures(), 2u) << "the program, and the press whose steps the device refused";
+    std::lock_guard lock(troubleMutex_);
+    ASSERT_EQ(troubles_.size(), 2u);
+    EXPECT_TRUE(troubles_[0].notStarted);
+    EXPECT_EQ(troubles_[0].program, "/usr/bin/true");
+    EXPECT_EQ(troubles_[0].press, g1_);
+    EXPECT_TRUE(troubles_[1].refused);
+    EXPECT_FALSE(troubles_[1].notStarted);
+}
+
+TEST_F(GKeyPerformerTest, ATextIsTypedAndWhatTheLayoutLacksIsCountedOnce)
+{
+    GKeyAction type;
+    type.kind = GKeyAction::Kind::Type;
+    type.text = u"a\u00e9a\u00e9";
+    performer_.Press(g1_, type);
+    ASSERT_TRUE(WaitUntil([&] { return performer_.Idle(); }));
+    EXPECT_EQ(input_.Sent(), (Steps{{Type::Press, 30}, {Type::Release, 30}, {Type::Press, 30}, {Type::Release, 30}}))
+        << "what the layout cannot type is left out, never sent as something else";
+    std::lock_guard lock(troubleMutex_);
+    ASSERT_EQ(troubles_.size(), 1u) << "one report for the whole text";
+    EXPECT_EQ(troubles_[0].untyped, 2u);
+}
+
+TEST(GKeyPerformerWithoutLayout, TypesNothingAndSaysSo)
+{
+    RecordingInput input;
+    PerformerPauses pauses;
+    std::optional<GKeyTrouble> told;
+    GKeyPerformer performer(input, nullptr, pauses, {}, [&](const GKeyTrouble& trouble) { told = trouble; });
+    GKeyAction type;
+    type.kind = GKeyAction::Kind::Type;
+    type.text = u"abc";
+    performer.Press({0, 0}, type);
+    ASSERT_TRUE(WaitUntil([&] { return performer.Idle(); }));
+    EXPECT_TRUE(input.Sent().empty());
+    ASSERT_TRUE(told);
+    EXPECT_EQ(told->untyped, 3u);
 }
 
 TEST_F(GKeyPerformerTest, StoppingWhileAMacroPlaysReleasesWhatItHeld)
