@@ -11,6 +11,7 @@
 #include "model/assignable_functions.h"
 #include "model/key_table.h"
 #include "platform/key_event_adapter.h"
+#include "profiles/g_key_notices.h"
 #include "profiles/macro_commit.h"
 #include "profiles/working_copy_edits.h"
 
@@ -126,8 +127,10 @@ bool CTavrin_DlgComposite::LayOut()
     mediaList_ = AddSkinControl("FUNC_MEDIA_SELECT", new QComboBox(this));
     functionHint_ = AddSkinControl("FUNCTION_KEY_SETTING_TISHI", new QLabel(this));
     functionList_ = AddSkinControl("FUNC_FUNCTION_SELECT", new QComboBox(this));
-    for (QLabel* hint : {singleHint_, mediaHint_, functionHint_})
+    gKeyNote_ = AddSkinControl("GKEY_NOTE", new QLabel(this));
+    for (QLabel* hint : {singleHint_, mediaHint_, functionHint_, gKeyNote_})
         hint->setWordWrap(true);
+    gKeyNote_->setVisible(model::IsGKeyRecord(host_.record));
     keyField_->setReadOnly(true);
     keyField_->setFocusPolicy(Qt::NoFocus);
 
@@ -325,6 +328,7 @@ void CTavrin_DlgComposite::SetTexts()
     functionHint_->setText(text("IDS_FUNCTION_KEY_EDIT"));
     keyboardLabel_->setText(text("IDS_MACRO_KB_KEY"));
     mouseLabel_->setText(text("IDS_MACRO_MOU_KEY"));
+    gKeyNote_->setText(text(profiles::kGKeyNoteText));
     const auto fill = [](QComboBox* list, const std::vector<std::string>& names) {
         const int chosen = std::max(list->currentIndex(), 0);
         list->clear();

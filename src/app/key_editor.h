@@ -74,6 +74,7 @@ public:
     QComboBox& MouseList() { return *mouseList_; }
     QComboBox& MediaList() { return *mediaList_; }
     QComboBox& FunctionList() { return *functionList_; }
+    QLabel& GKeyNote() { return *gKeyNote_; }
     ui::CPngButton* PageButton(model::EditorPage page) const;
 
     // Sets every text in the chosen language.
@@ -110,6 +111,7 @@ private:
     QLabel* functionHint_ = nullptr;
     QLabel* keyboardLabel_ = nullptr;
     QLabel* mouseLabel_ = nullptr;
+    QLabel* gKeyNote_ = nullptr;  // on a G key: the program performs it, not the keyboard
     QRadioButton* keyboardChoice_ = nullptr;
     QRadioButton* mouseChoice_ = nullptr;
     QLineEdit* keyField_ = nullptr;

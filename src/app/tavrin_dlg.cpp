@@ -100,6 +100,7 @@ bool CTavrinDlg::OnInitDialog()
     // The working file exists before the keyboard is followed (its arrival reads into the file), so
     // that every Apply keeps the edits in it too.
     profiles::PrepareWorkingFile(documents_);
+    StartGKeys();
     StartFollowingKeyboard();
     // Every read of the active profile, on whichever thread, is followed on the window's: the
     // window always shows the profile read last.
@@ -357,6 +358,9 @@ void CTavrinDlg::CloseDown()
     StopKeyboardWorker();
     if (keyboard_)
         keyboard_->Stop();
+    // After the keyboard: no G code comes any more. Whatever a G key still held is released.
+    if (gKeys_)
+        gKeys_->Performer().Stop();
     Trace("closed down");
     loop_.quit();
 }
@@ -387,8 +391,12 @@ void CTavrinDlg::FollowSessionEvents()
     sessionEvents_ = options_.logindBus ? new SessionEvents(*options_.logindBus, this) : new SessionEvents(this);
     // Being suspended changes nothing by itself; coming back from it, or from sleep, the keyboard
     // may have been changed or replaced meanwhile.
-    connect(sessionEvents_, &SessionEvents::suspendedChanged, this,
-        [](bool suspended) { Trace(suspended ? "session suspended" : "session resumed"); });
+    // The G keys do nothing meanwhile: the screen may be locked, or another user at the seat.
+    connect(sessionEvents_, &SessionEvents::suspendedChanged, this, [this](bool suspended) {
+        Trace(suspended ? "session suspended" : "session resumed");
+        if (gKeys_)
+            gKeys_->SetSessionLocked(suspended);
+    });
     connect(sessionEvents_, &SessionEvents::keyboardShouldBeReread, this,
         [this] { WhenIdle([this] { FollowKeyboardReturn(profiles::KeyboardReturn::SessionBack); }); });
 }

@@ -26,6 +26,8 @@
 #include "app/session_events.h"
 #include "lighting/lighting_editor.h"
 #include "model/tray_icon_state.h"
+#include "profiles/g_key_notices.h"
+#include "profiles/g_keys.h"
 #include "profiles/keyboard_context.h"
 #include "profiles/keyboard_worker.h"
 #include "profiles/main_window_state.h"
@@ -71,6 +73,9 @@ struct WindowOptions {
     int stopSignals = -1;
     int clockChanges = -1;
     std::function<bool()> clockWasSet;
+    // What the G keys act through; the system's (uinput, the session's keyboard layout, detached
+    // programs) when none is given.
+    std::function<profiles::GKeys::Parts()> gKeyParts;
 };
 
 class CTavrinDlg : public ui::CBaseDialog {
@@ -118,6 +123,8 @@ public:
     profiles::KeyboardContext* Keyboard() const { return keyboard_.get(); }
     // The session's lock, console and sleep signals; none before initialisation.
     const SessionEvents* Session() const { return sessionEvents_; }
+    // The G keys the program performs; none before initialisation.
+    profiles::GKeys* GKeys() const { return gKeys_.get(); }
     const QMenu& ProfileMenu() const { return profileMenu_; }
     QMenu& WindowMenu() { return windowMenu_; }
     const BusyRun* Busy() const { return busy_.get(); }
@@ -227,6 +234,12 @@ private:
     // Runs what is queued for the keyboard and stops its worker; before the keyboard stops.
     void StopKeyboardWorker();
 
+    // The G keys, performed by the program (tavrin_dlg_gkeys.cpp).
+    void StartGKeys();
+    void OnGKeyTrouble(const profiles::GKeyTrouble& trouble);
+    // After an Apply or a restore the keyboard took: that the program keeps the G keys, once.
+    void TellGKeysKept();
+
     // tavrinctl's notice that it changed the keyboard (tavrin_dlg_notices.cpp).
     void OnKeyboardChangedNotice(std::uint32_t changes);
     void FollowKeyboardChanges(std::uint32_t changes);
@@ -248,6 +261,8 @@ private:
     std::unique_ptr<profiles::KeyboardWorker> keyboardWorker_;
     std::unique_ptr<QueuedLightingTraffic> lightingTraffic_;
     std::unique_ptr<profiles::ProfileManager> profiles_;
+    std::unique_ptr<profiles::GKeys> gKeys_;
+    std::unique_ptr<profiles::GKeyNotices> gKeyNotices_;  // on the window's thread
     SessionEvents* sessionEvents_ = nullptr;
     std::unique_ptr<ui::MainWindowSkin> skin_;
     std::unique_ptr<BusyRun> busy_ = std::make_unique<BusyRun>();

@@ -90,10 +90,12 @@ void CTavrinDlg::Apply()
     profiles::ApplyResult result;
     RunBusy([&] { result = keyboard_->Transfer().Apply(app_.Working(), app_.Applied(), profiles_->WorkingFile()); });
     ShowDownloadMessages(result.download);
-    if (result.Succeeded())
+    if (result.Succeeded()) {
         SetSettingsModified(false);
-    else
+        TellGKeysKept();
+    } else {
         messages_.ShowMessage(profiles::DescribeApply(result));
+    }
 }
 
 void CTavrinDlg::ShowDownloadMessages(const profiles::DownloadResult& download)
@@ -255,10 +257,12 @@ void CTavrinDlg::OnRestore()
         return;
     ShowDownloadMessages(result.download);
     RefreshKeyButtons();
-    if (result.outcome == profiles::RestoreOutcome::Applied)
+    if (result.outcome == profiles::RestoreOutcome::Applied) {
         SetSettingsModified(false);
-    else
+        TellGKeysKept();
+    } else {
         messages_.ShowMessage(profiles::DescribeRestoreFailure(result));
+    }
 }
 
 void CTavrinDlg::OnDefault()

@@ -106,7 +106,10 @@ void CTavrinDlg::OnConsumerCode(std::uint16_t code)
         windowThread_.Post([this, playing] { SetTrayState(playing, 0); });
         break;
     }
-    case device::KeyboardEvent::GKey:  // the keyboard keeps no place for a G key's record
+    case device::KeyboardEvent::GKey:  // the keyboard keeps no place for a G key's record: ours to do
+        if (gKeys_)
+            gKeys_->OnCode(code);
+        break;
     case device::KeyboardEvent::None:
         break;
     }

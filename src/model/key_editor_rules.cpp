@@ -13,13 +13,6 @@ constexpr KeyCode kLeftWindows = 0x15B;
 constexpr KeyCode kRightWindows = 0x15C;
 constexpr KeyCode kMenuKey = 0x15D;
 
-constexpr std::size_t kLastGRecord = kFirstGRecord + 2 * kGRecordsPerBank - 1;
-
-bool IsGRecord(std::size_t record)
-{
-    return record >= kFirstGRecord && record <= kLastGRecord;
-}
-
 // Whether a page of the editor produces the kind (the default function is Clear's).
 bool HasEditorPage(std::uint16_t kind)
 {
@@ -100,7 +93,7 @@ std::optional<Assignment> AssignmentOf(std::size_t record, const EditorChoices& 
         return std::nullopt;
     Assignment assignment;
     assignment.kind = choices.kind;
-    if (IsGRecord(record)) {
+    if (IsGKeyRecord(record)) {
         const std::size_t g = record - kFirstGRecord;
         assignment.aux = GCode(static_cast<int>(g % kGRecordsPerBank), static_cast<int>(g / kGRecordsPerBank));
     }

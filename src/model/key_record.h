@@ -46,6 +46,11 @@ inline constexpr std::size_t GRecord(int gIndex, int bank)
 {
     return kFirstGRecord + kGRecordsPerBank * static_cast<std::size_t>(bank) + static_cast<std::size_t>(gIndex);
 }
+// Whether a record within a block (0-511) is a G key's.
+inline constexpr bool IsGKeyRecord(std::size_t record)
+{
+    return record >= kFirstGRecord && record < kFirstGRecord + 2 * kGRecordsPerBank;
+}
 inline constexpr std::size_t RecordNumber(int block, std::size_t record)
 {
     return static_cast<std::size_t>(block) * kRecordsPerBlock + record;

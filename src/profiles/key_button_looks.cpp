@@ -1,6 +1,9 @@
 #include "profiles/key_button_looks.h"
 
 #include <mutex>
+#include <utility>
+
+#include "profiles/g_key_notices.h"
 
 namespace tavrin::profiles {
 
@@ -12,8 +15,11 @@ std::vector<ButtonLook> KeyButtonLooks(ProfileData& working, int profile, int ba
     std::lock_guard lock(working.lock);
     for (int g = 0; g < static_cast<int>(kGKeyCount); ++g) {
         const KeyRecord& record = working.Record(profile, GRecord(g, bank));
-        looks.push_back({GButtonId(g).value_or(0), record.kind != KIND_DEFAULT,
-            KeyTip(GTipName(g), record, working.macros, texts)});
+        std::string tip = KeyTip(GTipName(g), record, working.macros, texts);
+        // The keyboard keeps no G key's record: the program performs them.
+        if (record.kind != KIND_DEFAULT && !tip.empty())
+            tip.append("\n").append(texts.Text(kGKeyTipText));
+        looks.push_back({GButtonId(g).value_or(0), record.kind != KIND_DEFAULT, std::move(tip)});
     }
     for (const KeyButton& button : KeyButtonsInOrder()) {
         const KeyRecord& record = working.Record(profile, IndexFromCode(button.code));

@@ -141,6 +141,30 @@ TEST_F(KeyEditorInWindow, EachPageStoresItsKind)
     }
 }
 
+// The keyboard does not store G keys: their editor says who performs them, in every language, and
+// the words fit their place beside OK and Cancel.
+TEST_F(KeyEditorInWindow, AGKeysEditorSaysTheProgramPerformsItInEveryLanguage)
+{
+    CTavrinDlg& window = OpenWithKeyboard();
+    WithEditor(
+        window, kA.controlId, [&](CTavrin_DlgComposite& editor) { EXPECT_FALSE(editor.GKeyNote().isVisible()); });
+    for (int language = 0; language < model::kSupportedLanguageCount; ++language) {
+        app_.Texts().ChooseLanguageIndex(language);
+        for (int g : {0, 8}) {  // G1, and G9 of the Macros button
+            WithEditor(window, *model::GButtonId(g), [&](CTavrin_DlgComposite& editor) {
+                const QLabel& note = editor.GKeyNote();
+                EXPECT_TRUE(note.isVisible());
+                EXPECT_EQ(note.text().toStdString(), app_.Texts().Text("IDS_GKEY_BY_PROGRAM_NOTE"));
+                const QRect needed = note.fontMetrics().boundingRect(
+                    QRect(0, 0, note.width(), 10000), Qt::TextWordWrap | note.alignment(), note.text());
+                EXPECT_LE(needed.height(), note.height()) << "language " << language;
+                EXPECT_LE(needed.width(), note.width()) << "language " << language;
+            });
+        }
+    }
+    app_.Texts().ChooseLanguageIndex(0);
+}
+
 TEST_F(KeyEditorInWindow, OkOnAnUnchangedKeyWithoutAPageKeepsItsRecordAndText)
 {
     CTavrinDlg& window = OpenWithKeyboard();

@@ -20,6 +20,7 @@
 #include "profiles/keyboard_context.h"
 #include "support/answered_messages.h"
 #include "support/emulator_process.h"
+#include "support/recording_input.h"
 #include "support/temporary_folder.h"
 
 namespace tavrin::app {
@@ -88,6 +89,17 @@ protected:
         options.keyboardRefused = keyboardRefused_;
         options.clockChanges = clockChanges_;
         options.clockWasSet = clockWasSet_;
+        // Never the desktop's own input: a G key's keys go to the recorder.
+        options.gKeyParts = [this] {
+            profiles::GKeys::Parts parts;
+            parts.input = std::make_unique<testing::ForwardingInput>(gKeyInput_);
+            parts.launch = [this](const std::vector<std::string>& words) {
+                std::lock_guard lock(launchedMutex_);
+                launched_.push_back(words);
+                return launchWorks_.load();
+            };
+            return parts;
+        };
         options.keyboard = profiles::KeyboardContext::Bind(testing::BinaryFolder(), messages_, failure);
         EXPECT_TRUE(options.keyboard) << failure;
         auto window = std::make_unique<CTavrinDlg>(app_, std::move(options));
@@ -136,6 +148,11 @@ protected:
     // Where the window hears that the clock was set; nothing when not given.
     int clockChanges_ = -1;
     std::function<bool()> clockWasSet_;
+    // What the G keys sent and launched.
+    std::shared_ptr<testing::RecordingInput> gKeyInput_ = std::make_shared<testing::RecordingInput>();
+    std::mutex launchedMutex_;
+    std::vector<std::vector<std::string>> launched_;
+    std::atomic<bool> launchWorks_{true};
 };
 
 }  // namespace tavrin::app

@@ -75,5 +75,27 @@ TEST_F(MainWindowSession, AnUnlockReadsTheKeyboardAgainButKeepsChangesNotApplied
     EXPECT_EQ(app_.Working().Record(0, keyA).kind, model::KIND_KEY) << "the edit is kept";
 }
 
+TEST_F(MainWindowSession, TheGKeysDoNothingWhileTheSessionIsLocked)
+{
+    CTavrinDlg& window = Open();
+    profiles::StoreAssignment(app_.Working(), 0, model::GRecord(0, 0), model::KIND_KEY, 0, 0x01E, std::nullopt);
+    window.SetSettingsModified(true);
+    window.Apply();
+    const auto press = [&] {
+        emulator_.Control("gkey 1");
+        std::this_thread::sleep_for(100ms);
+        EXPECT_TRUE(PumpUntil([&] { return window.GKeys()->Performer().Idle(); }));
+    };
+    ASSERT_TRUE(bus_.EmitSessionProperties({{QStringLiteral("LockedHint"), true}}));
+    ASSERT_TRUE(PumpUntil([&] { return window.Session()->Suspended(); }));
+    press();
+    EXPECT_TRUE(gKeyInput_->Sent().empty()) << "nothing is typed into a locked screen";
+    ASSERT_TRUE(bus_.EmitSessionProperties({{QStringLiteral("LockedHint"), false}}));
+    ASSERT_TRUE(PumpUntil([&] { return !window.Session()->Suspended(); }));
+    WaitForKeyboardWork();
+    press();
+    EXPECT_EQ(gKeyInput_->Sent().size(), 2u) << "A pressed and released once unlocked";
+}
+
 }  // namespace
 }  // namespace tavrin::app

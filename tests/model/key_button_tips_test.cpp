@@ -46,7 +46,9 @@ TEST_F(KeyButtonTipsTest, TipsNameTheKeyAndWhatItDoes)
     EXPECT_EQ(look(1075).tip, "B" + set + texts_.Text("IDS_KEY_PROMPT_MACRO") + "Greeting)");
     EXPECT_EQ(look(1073).tip, "C" + set + texts_.Text("IDS_KEY_PROMPT_MEDIA") + DisplayedName(0x120, texts_) + ")");
     EXPECT_EQ(look(1002).tip,
-        "G3" + set + texts_.Text("IDS_KEY_PROMPT_FUNCTION") + texts_.Text("IDS_COMPOSITE_FUNC_KEY_SAVE") + ")");
+        "G3" + set + texts_.Text("IDS_KEY_PROMPT_FUNCTION") + texts_.Text("IDS_COMPOSITE_FUNC_KEY_SAVE") + ")\n"
+            + texts_.Text("IDS_GKEY_BY_PROGRAM_TIP"))
+        << "an assigned G key's tip says who performs it";
     EXPECT_EQ(look(1000).tip, "G1");
     EXPECT_FALSE(look(1000).assigned);
     EXPECT_EQ(looks[kGKeyCount].controlId, 1058) << "key buttons follow in the button order, A first";

@@ -6,6 +6,8 @@
 
 #include <atomic>
 
+#include "support/recording_input.h"
+
 namespace tavrin::profiles {
 namespace {
 
@@ -13,25 +15,7 @@ using namespace std::chrono_literals;
 using Type = model::InputStep::Type;
 using Steps = std::vector<model::InputStep>;
 
-class RecordingInput : public VirtualInput {
-public:
-    bool Send(const model::InputStep& step) override
-    {
-        std::lock_guard lock(mutex_);
-        sent_.push_back(step);
-        return !refuse_;
-    }
-    Steps Sent() const
-    {
-        std::lock_guard lock(mutex_);
-        return sent_;
-    }
-    std::atomic<bool> refuse_{false};
-
-private:
-    mutable std::mutex mutex_;
-    Steps sent_;
-};
+using testing::RecordingInput;
 
 // Records each pause; while `hold` is set a pause lasts until the action is cut short.
 class RecordingPauses : public PerformerPauses {
@@ -167,7 +151,7 @@ TEST_F(GKeyPerformerTest, ProgramsStartAndWhatWentWrongIsReported)
     launchWorks_ = false;
     performer_.Press(g1_, launch);
     ASSERT_TRUE(WaitUntil([&] { return performer_.Idle(); }));
-    input_.refuse_ = true;
+    input_.refuse = true;
     performer_.Press(g2_, Input({{Type::Press, 2}, {Type::Release, 2}}));
     ASSERT_TRUE(WaitUntil([&] { return performer_.Idle(); }));
     EXPECT_EQ(performer_.Failures(), 2u) << "the program, and the press whose steps the device refused";

@@ -118,6 +118,8 @@ WindowLayout CompositeLayout(CompositePage page)
     c.push_back({"FUNC_MEDIA_SELECT", {30, 186, 280, 30}});
     c.push_back({"FUNCTION_KEY_SETTING_TISHI", {30, 140, 500, 36}});
     c.push_back({"FUNC_FUNCTION_SELECT", {30, 186, 280, 30}});
+    // Beside OK and Cancel, on G keys only: who performs them.
+    c.push_back({"GKEY_NOTE", {24, 404, 308, 48}});
 
     b.push_back(Button("CONTROL_OK", {kWidth - 220, 412, 96, 32}, Face::PrimaryButton));
     b.push_back(Button("CONTROL_CANCEL", {kWidth - 116, 412, 100, 32}, Face::TextButton));
