@@ -18,6 +18,7 @@
 #include "model/language_texts.h"
 #include "platform/executable_folder.h"
 #include "platform/tolvex_binding.h"
+#include "profiles/g_key_devices.h"
 #include "tolvex/tolvex.h"
 
 namespace tavrin::cli {
@@ -75,9 +76,8 @@ bool IsMember(const platform::Identity& who, gid_t group)
 }
 
 // Why this user may not open the node, from its owner, group, mode and access list.
-std::string RefusalReason(const platform::HidrawNode& node, const platform::Identity& who)
+std::string RefusalReason(const platform::NodeFacts& facts, const platform::Identity& who)
 {
-    const platform::NodeFacts& facts = node.facts;
     const unsigned wanted = platform::kReadAccess | platform::kWriteAccess;
     const unsigned missing = wanted & ~platform::AllowedAccess(facts, who);
     if (missing == 0)
@@ -155,6 +155,21 @@ std::string UseKeyboard(const std::string& folder, std::ostream& out)
     return {};
 }
 
+// The G keys act through a virtual input device: whether it can be made, and if not, what is missing.
+void ReportGKeyDevice(const DoctorSetup& setup, std::ostream& out)
+{
+    const std::optional<platform::UinputFailure> failure
+        = setup.checkUinput ? setup.checkUinput() : std::optional<platform::UinputFailure>();
+    if (!failure) {
+        out << "G keys: Tavrin performs them through " << setup.roots.dev << "/uinput, which you may use.\n";
+        return;
+    }
+    out << "G keys: Tavrin cannot perform them (they cannot press keys or type): "
+        << profiles::DescribeUinputFailure(*failure) << ".\n";
+    if (failure->reason == platform::UinputFailure::Reason::Denied)
+        out << "  " << RefusalReason(platform::ReadNodeFacts(failure->path), setup.identity) << ".\n";
+}
+
 const char* const kReloadAdvice
     = "  sudo udevadm control --reload-rules && sudo udevadm trigger --subsystem-match=hidraw\n"
       "or unplug the keyboard and plug it in again.\n";
@@ -171,6 +186,7 @@ DoctorSetup SystemDoctorSetup(const std::string& libraryFolder)
     setup.open = platform::OpenForReadWrite;
     setup.loadLibrary = LoadLibrary;
     setup.useKeyboard = [libraryFolder](std::ostream& out) { return UseKeyboard(libraryFolder, out); };
+    setup.checkUinput = [dev = setup.roots.dev] { return platform::CheckUinputAccess(dev + "/uinput"); };
     return setup;
 }
 
@@ -186,6 +202,7 @@ int RunDoctor(const DoctorSetup& setup, std::ostream& out)
     if (!setup.emulator.empty()) {
         out << "Keyboard emulator: selected (TOLVEX_EMULATOR=" << setup.emulator
             << "): the programs talk to the emulator, not to the keyboard.\n";
+        ReportGKeyDevice(setup, out);
         if (!libraryProblem.empty()) {
             out << "\nThe keyboard emulator cannot be used: the service library does not load. Reinstall "
                    "the program.\n";
@@ -223,7 +240,7 @@ int RunDoctor(const DoctorSetup& setup, std::ostream& out)
             if (!refused)
                 firstRefused = node.path;
             refused = true;
-            out << "cannot be opened: " << RefusalReason(node, setup.identity) << ".\n";
+            out << "cannot be opened: " << RefusalReason(node.facts, setup.identity) << ".\n";
         } else if (node.openError == ENOENT) {
             otherFailure = true;
             out << "cannot be opened: the device file does not exist (the system did not create it).\n";
@@ -237,6 +254,7 @@ int RunDoctor(const DoctorSetup& setup, std::ostream& out)
             << " and rules naming 0C45 and 7045 in /etc, /run, /usr/local/lib, /usr/lib and /lib).\n";
     else
         out << "udev rule for the keyboard: " << rules.front() << "\n";
+    ReportGKeyDevice(setup, out);
     out << "\n";
 
     if (!libraryProblem.empty()) {

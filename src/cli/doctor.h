@@ -4,11 +4,13 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "platform/hidraw_access.h"
+#include "platform/uinput_device.h"
 
 namespace tavrin::cli {
 
@@ -31,6 +33,8 @@ struct DoctorSetup {
     // Connects to the keyboard (or the emulator) and prints what it offers: empty on success, else
     // what failed.
     std::function<std::string(std::ostream& out)> useKeyboard;
+    // Whether the G keys' virtual input device may be made (nothing), or why not.
+    std::function<std::optional<platform::UinputFailure>()> checkUinput;
 };
 
 // The real system: the tool's folder, the environment, /sys, /dev, this process's user.

@@ -38,7 +38,7 @@ namespace {
 // The key a record belongs to: a key of the table, or a G key of one of the two banks.
 std::string RecordName(std::size_t record)
 {
-    if (record >= model::kFirstGRecord && record < model::kFirstGRecord + 2 * model::kGRecordsPerBank) {
+    if (model::IsGKeyRecord(record)) {
         const std::size_t g = record - model::kFirstGRecord;
         std::string name = "G";
         name.append(std::to_string(g % model::kGRecordsPerBank + 1)).append(" (bank ");
@@ -180,6 +180,7 @@ std::vector<std::size_t> AssignedRecords(const profiles::ProfileData& data, int 
 
 void WriteProfileListing(std::ostream& out, const profiles::ProfileData& data, const model::LanguageTexts& texts)
 {
+    bool gKeys = false;
     for (int profile = 0; profile < kProfiles; ++profile) {
         out << "Profile " << profile + 1 << "\n";
         const std::vector<std::size_t> records = AssignedRecords(data, profile);
@@ -188,9 +189,13 @@ void WriteProfileListing(std::ostream& out, const profiles::ProfileData& data, c
         for (std::size_t r : records) {
             std::string name = RecordName(r);
             name.resize(std::max<std::size_t>(name.size(), 16), ' ');
-            out << "  " << name << " " << Describe(data, model::RecordNumber(profile, r), texts) << "\n";
+            out << "  " << name << " " << Describe(data, model::RecordNumber(profile, r), texts)
+                << (model::IsGKeyRecord(r) ? "  [by Tavrin]" : "") << "\n";
+            gKeys = gKeys || model::IsGKeyRecord(r);
         }
     }
+    if (gKeys)
+        out << "[by Tavrin]: the keyboard does not store G keys; Tavrin performs them while it runs.\n";
     out << "Macros (" << data.macros.size() << ")\n";
     for (const model::MacroRecord& macro : data.macros) {
         out << "  " << macro.id << " \"" << model::Utf8FromUtf16(model::MacroName(macro)) << "\", cycles "
@@ -219,7 +224,8 @@ void WriteProfileDataAsJson(std::ostream& out, const profiles::ProfileData& data
             first = false;
             out << "\"record\":" << r << ",\"key\":" << JsonString(RecordName(r))
                 << ",\"kind\":" << JsonString(KindName(record.kind)) << ",\"value\":" << record.value
-                << ",\"aux\":" << record.aux << ",\"description\":" << JsonString(Describe(data, number, texts));
+                << ",\"aux\":" << record.aux << ",\"description\":" << JsonString(Describe(data, number, texts))
+                << ",\"storedByKeyboard\":" << (model::IsGKeyRecord(r) ? "false" : "true");
             if (data.texts[number])
                 out << ",\"text\":" << JsonString(TextOf(data, number));
             out << "}";

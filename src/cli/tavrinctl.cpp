@@ -25,6 +25,7 @@
 #include "platform/atomic_file.h"
 #include "platform/executable_folder.h"
 #include "platform/user_folders.h"
+#include "profiles/g_key_assignments.h"
 #include "profiles/keyboard_changes.h"
 #include "profiles/profile_file.h"
 #include "profiles/working_file.h"
@@ -221,6 +222,21 @@ std::optional<std::string> BackupTargetProblem(const std::string& path)
     return std::nullopt;
 }
 
+// The G keys' assignments of the working file: the keyboard has none to back up.
+std::optional<profiles::GKeyAssignments> WorkingGKeys()
+{
+    const std::string documents = platform::DocumentsFolder();
+    if (documents.empty())
+        return std::nullopt;
+    return profiles::GKeyAssignmentsOfFile(profiles::WorkingFilePath(documents));
+}
+
+std::string GKeysBackedUpText(std::size_t count)
+{
+    return "and " + std::to_string(count)
+        + " G-key assignments from Tavrin's working file (the keyboard does not store them)";
+}
+
 int RunBackup(const std::vector<std::string>& arguments)
 {
     const std::string& path = arguments[0];
@@ -230,12 +246,16 @@ int RunBackup(const std::vector<std::string>& arguments)
     KeyboardConnection keyboard(messages);
     if (const auto failed = Connect(keyboard, true))
         return *failed;
+    const std::optional<profiles::GKeyAssignments> gKeys = WorkingGKeys();
+    const std::size_t gKeyCount = gKeys ? profiles::CountGKeyAssignments(*gKeys) : 0;
     if (path != "-") {
-        const profiles::KeyboardReadResult read = keyboard.Transfer().ReadKeyboardToFile(path, MacroNamePrefix());
+        const profiles::KeyboardReadResult read
+            = keyboard.Transfer().ReadKeyboardToFile(path, MacroNamePrefix(), gKeys ? &*gKeys : nullptr);
         if (!read.Succeeded())
             return Fail(read.KeyboardFailed() ? kDeviceFailure : kBadUsage,
                 path + ": not written: " + profiles::DescribeKeyboardRead(read));
-        std::cout << "Saved the keyboard's three profiles and macros to " << path << "\n";
+        std::cout << "Saved the keyboard's three profiles and macros "
+                  << (gKeyCount ? GKeysBackedUpText(gKeyCount) + " " : std::string()) << "to " << path << "\n";
         return kSuccess;
     }
     auto data = std::make_unique<profiles::ProfileData>();
@@ -243,6 +263,10 @@ int RunBackup(const std::vector<std::string>& arguments)
     if (!read.Succeeded())
         return Fail(kDeviceFailure, "not written: " + profiles::DescribeKeyboardRead(read));
     std::lock_guard lock(data->lock);
+    if (gKeys)
+        profiles::PutGKeyAssignments(*gKeys, *data);
+    if (gKeyCount)  // standard output is the file
+        std::cerr << "tavrinctl: the backup holds the keyboard's profiles " << GKeysBackedUpText(gKeyCount) << "\n";
     const std::optional<std::string> bytes = profiles::EncodeProfileFile(*data);
     if (!bytes)
         return Fail(kDeviceFailure, "not written: memory was lacking");
@@ -286,6 +310,17 @@ int RunRestore(const std::vector<std::string>& arguments)
     if (restored.outcome == profiles::RestoreOutcome::Applied) {
         std::cout << "Restored " << (path == "-" ? std::string("standard input") : path)
                   << " to the keyboard's three profiles\n";
+        if (const std::size_t gKeys = profiles::CountGKeyAssignments(*working)) {
+            if (restored.workingFile == profiles::WorkingFileSave::Saved)
+                std::cout << "Its " << gKeys
+                          << " G-key assignments are in Tavrin's working file, not on the keyboard, which does not "
+                             "store them: Tavrin performs them while it runs\n";
+            else
+                std::cout << "Its " << gKeys
+                          << " G-key assignments were not kept: the keyboard does not store them, and Tavrin's "
+                             "working file "
+                          << workingFile << " could not take them\n";
+        }
         return kSuccess;
     }
     return Fail(kDeviceFailure, path + ": not restored: " + profiles::DescribeRestoreFailure(restored));
@@ -353,14 +388,16 @@ const CommandEntry kCommands[] = {
     {"backup", 1, 1,
         {"backup FILE|-", "Saves the keyboard's three profiles and macros to FILE.",
             "FILE is a .tvn profile file in a folder that exists; '-' writes it to standard output.\n"
-            "The keyboard does not keep the texts of program and text keys, so FILE holds none.",
+            "The keyboard does not keep the texts of program and text keys, so FILE holds none.\n"
+            "Nor does it store the G keys: their assignments come from Tavrin's working file.",
             RunBackup}},
     {"restore", 1, 1,
         {"restore FILE|-", "Writes FILE's three profiles and macros to the keyboard.",
             "FILE is checked first; '-' reads it from standard input. It also becomes the program's\n"
             "working copy: the working file is saved when it exists. Keys that launch a program or\n"
             "type a text keep their texts only in the working file: the keyboard does not store\n"
-            "them, so a later backup cannot read them back.",
+            "them, so a later backup cannot read them back. The G keys' assignments go to the\n"
+            "working file only: Tavrin performs them while it runs.",
             RunRestore}},
     {"lighting", 0, 64,
         {kLightingUsage, "Shows or changes a profile's lighting effect and its settings.", kLightingDetails,
@@ -371,7 +408,8 @@ const CommandEntry kCommands[] = {
         {"doctor", "Explains whether the keyboard can be used, and if not, why.",
             "Looks at the service library, the emulator's selection, the keyboard's hidraw nodes and\n"
             "whether you may open them (which permission is missing, whether the udev rule is\n"
-            "installed), and shows what the keyboard offers when it answers.\n"
+            "installed), and shows what the keyboard offers when it answers. It also says whether the\n"
+            "G keys can act: Tavrin performs them through /dev/uinput, which needs the same rule.\n"
             "Exit status: 0 the keyboard can be used, 1 it cannot (absent, no answer, the library does\n"
             "not load), 3 it is plugged in but its device files refuse you.",
             DoctorCommand}},

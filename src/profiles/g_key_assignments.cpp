@@ -62,4 +62,13 @@ std::size_t CountGKeyAssignments(ProfileData& data)
     return count;
 }
 
+std::size_t CountGKeyAssignments(const GKeyAssignments& kept)
+{
+    std::size_t count = 0;
+    for (const model::KeyRecord& record : kept.records)
+        if (record.kind != model::KIND_DEFAULT)
+            ++count;
+    return count;
+}
+
 }  // namespace tavrin::profiles

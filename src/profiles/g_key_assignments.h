@@ -29,5 +29,6 @@ std::optional<GKeyAssignments> GKeyAssignmentsOfFile(const std::string& path);
 
 // The G keys of the three profiles that do something else than their default (nothing).
 std::size_t CountGKeyAssignments(ProfileData& data);
+std::size_t CountGKeyAssignments(const GKeyAssignments& kept);
 
 }  // namespace tavrin::profiles

@@ -8,6 +8,7 @@
 #include <optional>
 #include <thread>
 
+#include "model/key_table.h"
 #include "profiles/profile_file.h"
 #include "support/emulator_process.h"
 #include "support/recorded_messages.h"
@@ -162,6 +163,49 @@ TEST_F(TavrinctlProcess, RestoreThenBackupGivesBackTheAssignmentsAndMacros)
     EXPECT_NE(json.out.find("{\"record\":30,\"key\":\"A\",\"kind\":\"key\",\"value\":48"), std::string::npos)
         << json.out;
     EXPECT_NE(json.out.find("\"name\":\"Double click\",\"cycles\":1"), std::string::npos);
+}
+
+// The keyboard stores no G key: a restore says where their assignments went, a backup takes them
+// from the working file, and the listing marks them as the program's.
+TEST_F(TavrinctlProcess, GKeyAssignmentsAreKeptByTheWorkingFileAndSaidToBe)
+{
+    ASSERT_TRUE(emulator_.Start());
+    FillSampleProfile(*sample_);
+    const std::size_t g1 = model::GRecord(0, 0);
+    sample_->Record(0, g1) = {model::KIND_PROGRAM, model::GCode(0, 0), 0, 0, 0};
+    sample_->SetText(model::RecordNumber(0, g1), u"firefox --new-window");
+    const std::string restored = files_.File("with-g.tvn");
+    ASSERT_TRUE(profiles::SaveProfileFile(restored, *sample_));
+
+    const ToolRun early = Tavrinctl("restore '" + restored + "'");
+    ASSERT_EQ(early.exitCode, 0) << early.err;
+    EXPECT_NE(early.out.find("1 G-key assignments were not kept"), std::string::npos)
+        << "no working file yet: nothing keeps them, and that is said\n"
+        << early.out;
+
+    ASSERT_TRUE(profiles::CreateDefaultProfileFile(WorkingFile()));
+    const ToolRun restore = Tavrinctl("restore '" + restored + "'");
+    ASSERT_EQ(restore.exitCode, 0) << restore.err;
+    EXPECT_NE(restore.out.find("Its 1 G-key assignments are in Tavrin's working file, not on the keyboard"),
+        std::string::npos)
+        << restore.out;
+
+    const std::string backup = files_.File("backup.tvn");
+    const ToolRun saved = Tavrinctl("backup '" + backup + "'");
+    ASSERT_EQ(saved.exitCode, 0) << saved.err;
+    EXPECT_NE(saved.out.find("and 1 G-key assignments from Tavrin's working file"), std::string::npos) << saved.out;
+    const ToolRun listing = Tavrinctl("show '" + backup + "'");
+    EXPECT_NE(listing.out.find("  G1 (bank 1)      program \"firefox --new-window\"  [by Tavrin]\n"), std::string::npos)
+        << listing.out;
+    EXPECT_NE(listing.out.find("the keyboard does not store G keys"), std::string::npos) << listing.out;
+    EXPECT_NE(listing.out.find("  A                key B\n"), std::string::npos) << "other keys are not marked";
+    const std::string piped = files_.File("piped.tvn");
+    const ToolRun toOutput = Tavrinctl("backup - > '" + piped + "'");
+    EXPECT_NE(toOutput.err.find("G-key assignments from Tavrin's working file"), std::string::npos)
+        << "told beside the file, not in it: " << toOutput.err;
+    const ToolRun json = Tavrinctl("show '" + piped + "' --json");
+    EXPECT_NE(json.out.find("\"key\":\"G1 (bank 1)\",\"kind\":\"program\""), std::string::npos) << json.out;
+    EXPECT_NE(json.out.find("\"storedByKeyboard\":false"), std::string::npos) << json.out;
 }
 
 TEST_F(TavrinctlProcess, RestoreReadsStandardInput)

@@ -113,6 +113,36 @@ TEST_F(DoctorOverAFakeSystem, TheMissingPermissionIsNamed)
     EXPECT_TRUE(Says("mode 0640; you are in that group")) << output_;
 }
 
+TEST_F(DoctorOverAFakeSystem, SaysWhetherTheGKeysCanActAndWhichPermissionIsMissing)
+{
+    PlugKeyboard();
+    EXPECT_EQ(Run(), kDoctorUsable) << output_;
+    EXPECT_TRUE(Says("G keys: Tavrin performs them through " + tree_.Roots().dev + "/uinput, which you may use."))
+        << "no check given: taken as usable" << output_;
+
+    const std::string node = tree_.Roots().dev + "/uinput";
+    tree_.WriteFile("dev/uinput", "");
+    struct Case {
+        platform::UinputFailure::Reason reason;
+        std::string said;
+    };
+    const Case cases[] = {
+        {platform::UinputFailure::Reason::Missing, "the kernel's uinput module is not loaded"},
+        {platform::UinputFailure::Reason::Denied, "you may not write to it"},
+        {platform::UinputFailure::Reason::Refused, "the kernel refused to make the virtual device"},
+    };
+    for (const Case& test : cases) {
+        setup_.checkUinput = [&] { return platform::UinputFailure{test.reason, node, "some error"}; };
+        EXPECT_EQ(Run(), kDoctorUsable) << "the keyboard itself is usable" << output_;
+        EXPECT_TRUE(Says("G keys: Tavrin cannot perform them")) << output_;
+        EXPECT_TRUE(Says(test.said)) << output_;
+        if (test.reason == platform::UinputFailure::Reason::Denied) {
+            EXPECT_TRUE(Says("uaccess")) << "the rule that gives access is named" << output_;
+            EXPECT_TRUE(Says("and it has no access list")) << "and why this user is refused" << output_;
+        }
+    }
+}
+
 TEST_F(DoctorOverAFakeSystem, NoKeyboardIsNotAPermissionProblem)
 {
     InstallRule();
