@@ -20,10 +20,7 @@ profiles::GKeys::Parts SystemGKeyParts()
     if (!parts.input)
         std::fprintf(stderr, "tavrin: the G keys cannot press keys or type: %s\n",
             profiles::DescribeUinputFailure(failure).c_str());
-    std::string layout;
-    parts.type = profiles::SessionLayoutTyping(layout);
-    if (!parts.type)
-        std::fprintf(stderr, "tavrin: the G keys cannot type texts: the keyboard layout is not known to XKB\n");
+    parts.type = profiles::SessionLayoutTyping();
     parts.launch = profiles::DetachedLauncher();
     return parts;
 }

@@ -1,5 +1,6 @@
 #include "profiles/g_key_devices.h"
 
+#include <mutex>
 #include <optional>
 #include <utility>
 
@@ -46,14 +47,22 @@ std::unique_ptr<VirtualInput> MakeUinputInput(platform::UinputFailure& failure)
     return std::make_unique<UinputInput>(std::move(*device));
 }
 
-TextTyping SessionLayoutTyping(std::string& layoutName)
+TextTyping SessionLayoutTyping()
 {
-    std::optional<platform::TypingLayout> layout = platform::TypingLayout::Load(platform::SessionLayoutNames());
-    if (!layout)
-        return {};
-    layoutName = layout->Name();
-    auto shared = std::make_shared<const platform::TypingLayout>(std::move(*layout));
-    return [shared](std::u16string_view text) { return model::PlanText(text, *shared); };
+    struct Layout {
+        std::once_flag loaded;
+        std::optional<platform::TypingLayout> layout;
+    };
+    auto shared = std::make_shared<Layout>();
+    return [shared](std::u16string_view text) {
+        std::call_once(
+            shared->loaded, [&] { shared->layout = platform::TypingLayout::Load(platform::SessionLayoutNames()); });
+        if (shared->layout)
+            return model::PlanText(text, *shared->layout);
+        model::InputPlan nothing;
+        nothing.skipped = text.size();
+        return nothing;
+    };
 }
 
 ProgramLauncher DetachedLauncher()

@@ -13,9 +13,10 @@ namespace tavrin::profiles {
 // A uinput device as the performer's input; nothing (and why in `failure`) when it cannot be made.
 std::unique_ptr<VirtualInput> MakeUinputInput(platform::UinputFailure& failure);
 
-// Typing in the session's keyboard layout; an empty function when XKB has no such layout.
-// `layoutName` gets the layout's name.
-TextTyping SessionLayoutTyping(std::string& layoutName);
+// Typing in the session's keyboard layout. The layout is compiled at the first text typed, not
+// before: most users never type one, and compiling it costs time and memory at start-up. Without
+// such a layout nothing is typed and every character counts as skipped.
+TextTyping SessionLayoutTyping();
 
 // Starts a program from its words, detached and without a shell.
 ProgramLauncher DetachedLauncher();

@@ -48,8 +48,10 @@ std::optional<std::string> GKeyNotices::AfterApply(std::size_t assigned, model::
         return std::nullopt;
     keptTold_ = true;
     std::string text = texts.Text(kGKeyKeptText);
-    if (!deviceMade_)
+    if (!deviceMade_ && !noDeviceTold_) {
+        noDeviceTold_ = true;
         text.append("\n").append(texts.Text(kGKeyNoDeviceText));
+    }
     return text;
 }
 

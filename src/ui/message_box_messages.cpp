@@ -32,7 +32,9 @@ void MessageBoxMessages::Notify(const std::string& text)
             notification_->setText(notification_->text() + "\n\n" + added);
         return;
     }
-    notification_ = new QMessageBox(QMessageBox::NoIcon, QString(), QString::fromStdString(text), QMessageBox::Ok);
+    // Titled as the program's other boxes, so that the desktop names it.
+    notification_ = new QMessageBox(
+        QMessageBox::NoIcon, QApplication::applicationName(), QString::fromStdString(text), QMessageBox::Ok);
     notification_->setAttribute(Qt::WA_DeleteOnClose);
     notification_->open();
 }

@@ -13,21 +13,6 @@ pictures=${3:-}
 source "$(dirname "${BASH_SOURCE[0]}")/session.sh"
 open_window
 
-# open_editor KEY-IN-MAIN.INI TITLE: clicks the key's button; sets editor.
-open_editor() {
-  click_control Main.ini "$1" "$window"
-  wait_for xdotool search --onlyvisible --name "^$2\$" || fail "clicking $1 did not open the key editor"
-  editor=$(xdotool search --onlyvisible --name "^$2\$" | head -n 1)
-  sleep 0.3
-}
-close_editor() {
-  click_control Composite.ini CONTROL_OK "$editor"
-  for _ in $(seq 100); do
-    xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
-    sleep 0.05
-  done
-  fail "OK did not close the key editor of $1"
-}
 
 # A: a macro of "h" and "i", recorded from the X server's keys, played 5 times.
 open_editor KEY_01E A

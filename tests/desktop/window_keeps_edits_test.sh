@@ -48,45 +48,6 @@ position_of() {
 a=$(position_of 020204)
 b=$(position_of 020205)
 
-# The windows on the screen (xdotool matches names regardless of case; these compare them exactly):
-# window_named NAME prints the first visible one; message_box prints a message box (named after the
-# program, as its tray icon is, but larger).
-window_named() {
-  local found
-  for found in $(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null); do
-    [[ "$(xdotool getwindowname "$found")" =~ ^$1$ ]] && { echo "$found"; return 0; }
-  done
-  return 1
-}
-message_box() {
-  # shellcheck disable=SC2034 # set by the geometry's eval, kept from the caller's
-  local box WINDOW WIDTH HEIGHT X Y SCREEN
-  for box in $(xdotool search --onlyvisible --name '^tavrin$' 2>/dev/null); do
-    [ "$(xdotool getwindowname "$box")" = tavrin ] || continue
-    eval "$(xdotool getwindowgeometry --shell "$box")"
-    [ "$WIDTH" -gt 100 ] && { echo "$box"; return 0; }
-  done
-  return 1
-}
-gone() { ! window_named "$1" >/dev/null; }
-no_message_box() { ! message_box; }
-# answer_box KEY: presses KEY in the message box shown (a click on its icon gives it the focus) and
-# waits until it has closed.
-answer_box() {
-  # shellcheck disable=SC2034 # set by the geometry's eval, kept from the caller's
-  local box WINDOW WIDTH HEIGHT X Y SCREEN
-  box=$(message_box) || fail "no message box to answer"
-  eval "$(xdotool getwindowgeometry --shell "$box")"
-  # A box just shown may not take the focus yet, and the key must not reach the window below.
-  for _ in 1 2 3 4 5 6 7 8 9 10; do
-    xdotool mousemove $((X + 20)) $((Y + 20)) click 1
-    sleep 0.2
-    [ "$(xdotool getwindowfocus)" = "$box" ] && break
-  done
-  [ "$(xdotool getwindowfocus)" = "$box" ] || fail "the message box did not take the focus"
-  xdotool key "$1"
-  wait_for no_message_box || fail "the message box did not close on $1"
-}
 
 # look KEY NAME: a picture of the inside of the control the skin places at KEY in the main window
 # (its rim is left out: the lighting preview draws there), with nothing hovering over it.
@@ -215,6 +176,9 @@ listing=$(tavrinctl backup - | tavrinctl show - --json) || fail "tavrinctl could
   || fail "the keyboard's macros are not Second alone: $listing"
 [ "$(grep -o '"key":"A","kind":"macro","value":1,' <<<"$listing" | wc -l)" -eq 2 ] \
   || fail "A does not play macro 1 in profiles 1 and 2: $listing"
+# The macros button assigned G9, which the program keeps and performs: said once, after this Apply.
+wait_for message_box || fail "Apply of G9's macro did not say that Tavrin keeps G-key assignments"
+answer_box Return
 
 # 3. B becomes the right mouse button (the second mouse function, chosen with the wheel).
 click_control Main.ini KEY_030 "$window"

@@ -61,6 +61,9 @@ TEST_F(GKeyNoticesTest, AppliedGKeysAreSaidToBeKeptByTheProgramOnce)
     EXPECT_EQ(notices.AfterApply(2, texts_), std::nullopt);
     GKeyNotices noDevice(false);
     EXPECT_EQ(noDevice.AfterApply(1, texts_), Text("IDS_GKEY_APPLIED_NOTICE") + "\n" + Text("IDS_GKEY_NO_DEVICE"));
+    GKeyTrouble refused;
+    refused.refused = true;
+    EXPECT_EQ(noDevice.OfTrouble(refused, texts_), std::nullopt) << "the missing device was told with the Apply";
     EXPECT_NE(Text("IDS_GKEY_APPLIED_NOTICE"), model::kMissingText);
 }
 
