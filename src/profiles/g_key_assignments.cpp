@@ -34,6 +34,8 @@ void PutGKeyAssignments(const GKeyAssignments& kept, ProfileData& data)
 {
     std::lock_guard lock(data.lock);
     ForEachGRecord([&](std::size_t number, std::size_t slot) {
+        if (kept.records[slot].kind == model::KIND_DEFAULT)
+            return;
         data.records[number] = kept.records[slot];
         data.SetText(number, kept.texts[slot]);
     });

@@ -20,7 +20,8 @@ struct GKeyAssignments {
     std::array<std::optional<std::u16string>, kProfilesWithGKeys * kGRecordsPerProfile> texts;
 };
 
-// Both under the data's lock.
+// Both under the data's lock. Put writes the G keys that `kept` assigns, with their texts; the
+// others keep what `data` holds (as read from the keyboard: their default, with their G code).
 GKeyAssignments TakeGKeyAssignments(ProfileData& data);
 void PutGKeyAssignments(const GKeyAssignments& kept, ProfileData& data);
 

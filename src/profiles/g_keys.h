@@ -25,6 +25,8 @@ public:
     GKeys(ProfileData& applied, std::function<int()> activeProfile, Parts parts);
 
     // From any thread (the library's callback thread): a G code is performed; true when it was one.
+    // It waits at most while the applied copy is copied or encoded, which never holds the lock
+    // across keyboard traffic, so the library's thread is not held up by a transfer.
     bool OnCode(std::uint16_t code);
     void SetSessionLocked(bool locked) { performer_.SetSessionLocked(locked); }
     bool HasInput() const { return hasInput_; }

@@ -78,9 +78,14 @@ TEST(GKeyAssignments, AreTakenAndPutBackWithTheirTextsAndCounted)
     from->records[model::RecordNumber(0, 0x1E)] = {model::KIND_DISABLED, 0, 0, 0, 0};  // not a G key
     EXPECT_EQ(CountGKeyAssignments(*from), 2u);
 
-    to->records[model::RecordNumber(1, model::GRecord(3, 0))] = {model::KIND_MEDIA, 0, 1, 0, 0};
-    PutGKeyAssignments(TakeGKeyAssignments(*from), *to);
-    EXPECT_EQ(CountGKeyAssignments(*to), 2u) << "the G keys are replaced, not added to";
+    // As read from the keyboard: every G key at its default, with its G code.
+    const std::size_t unassigned = model::RecordNumber(1, model::GRecord(3, 1));
+    to->records[unassigned] = {model::KIND_DEFAULT, model::GCode(3, 1), 0, 0, 0};
+    const auto kept = TakeGKeyAssignments(*from);
+    EXPECT_EQ(CountGKeyAssignments(kept), 2u);
+    PutGKeyAssignments(kept, *to);
+    EXPECT_EQ(CountGKeyAssignments(*to), 2u);
+    EXPECT_EQ(to->records[unassigned].aux, model::GCode(3, 1)) << "an unassigned G key stays as read";
     EXPECT_EQ(to->texts[launch], u"firefox");
     EXPECT_EQ(to->textBytes, TextByteLength(u"firefox"));
     EXPECT_EQ(to->records[model::RecordNumber(0, 0x1E)].kind, model::KIND_DEFAULT) << "other keys untouched";
