@@ -1,10 +1,17 @@
-// tavrin: the keyboard's configuration program. Takes no options beyond "/Start" and "/Kill".
+// tavrin: the keyboard's configuration program. Takes "/Start" and "/Kill", and answers "--help"
+// and "--version" without a display.
 #include <QApplication>
+#include <cstdio>
 
+#include "app/informational_options.h"
 #include "app/tavrin_app.h"
 
 int main(int argc, char** argv)
 {
+    if (const auto text = tavrin::app::InformationalText(std::vector<std::string>(argv + 1, argv + argc))) {
+        std::fputs(text->c_str(), stdout);
+        return 0;
+    }
     QApplication application(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     tavrin::app::CTavrinApp tavrin;

@@ -37,7 +37,7 @@ CTavrinDlg::CTavrinDlg(CTavrinApp& app, WindowOptions options)
     setProperty("tavrinWindowTag", QVariant::fromValue<quint32>(kMainWindowTag));
     shownOnce_ = options_.shownOnce;
     if (!options_.openUrl)
-        options_.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+        options_.openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
 }
 
 CTavrinDlg::~CTavrinDlg()

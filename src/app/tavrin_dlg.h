@@ -60,8 +60,9 @@ struct WindowOptions {
     std::unique_ptr<profiles::KeyboardContext> keyboard;
     // What start-up took (the instance channel and lock) is let go during the shutdown.
     std::function<void()> releaseStartUp;
-    // Opens a help page or link; the desktop's handler when none is given.
-    std::function<void(const QUrl&)> openUrl;
+    // Opens a help page or link; the desktop's handler when none is given. False when nothing
+    // could open it.
+    std::function<bool(const QUrl&)> openUrl;
     // Whether a plugged-in keyboard refuses this user, asked when the "no keyboard" message is
     // shown; the system's hidraw nodes when none is given.
     std::function<bool()> keyboardRefused;
@@ -233,6 +234,9 @@ private:
     int ReadActiveProfile();
     // Runs what is queued for the keyboard and stops its worker; before the keyboard stops.
     void StopKeyboardWorker();
+
+    // Opens the help page or the link (a local file or an address) with the desktop's program.
+    void Open(const std::string& where, bool localFile);
 
     // The G keys, performed by the program (tavrin_dlg_gkeys.cpp).
     void StartGKeys();

@@ -13,6 +13,7 @@
 #include "model/key_editor_rules.h"
 #include "model/key_table.h"
 #include "platform/user_folders.h"
+#include "profiles/file_dialog_folder.h"
 #include "profiles/profile_file.h"
 #include "profiles/working_copy_edits.h"
 #include "profiles/working_file.h"
@@ -126,12 +127,20 @@ void CTavrinDlg::OnOk()
 
 void CTavrinDlg::OnHelp()
 {
-    options_.openUrl(QUrl::fromLocalFile(QString::fromStdString(app_.Paths().helpFolder + "index.html")));
+    Open(app_.Paths().helpFolder + "index.html", true);
 }
 
 void CTavrinDlg::OnLink()
 {
-    options_.openUrl(QUrl(QString::fromStdString(app_.Paths().linkAddress)));
+    Open(app_.Paths().linkAddress, false);
+}
+
+void CTavrinDlg::Open(const std::string& where, bool localFile)
+{
+    const QString text = QString::fromStdString(where);
+    // Without a program to open it (no xdg-open, say) the user is told where it is instead.
+    if (!options_.openUrl(localFile ? QUrl::fromLocalFile(text) : QUrl(text)))
+        messages_.ShowMessage(app_.Texts().Text(profiles::kOpenFailedText) + "\n" + where);
 }
 
 void CTavrinDlg::OnAbout()
@@ -235,18 +244,22 @@ std::string CTavrinDlg::ApplyProfileDialog(std::optional<int> active)
 
 void CTavrinDlg::OnBackup()
 {
-    const std::optional<std::string> path = messages_.ChooseFileToSave(profiles::ProfileFileChoice(true));
+    const std::optional<std::string> path = messages_.ChooseFileToSave(
+        profiles::ProfileFileChoice(true, profiles::FileDialogFolder(app_.Settings(), documents_)));
     if (!path)
         return;
+    profiles::RememberFileDialogFolder(app_.Settings(), *path);
     if (!keyboard_->Transfer().Backup(*path, app_.Working()))
         messages_.ShowMessage(app_.Texts().Text(profiles::kBackupFailedText) + "\n" + *path);
 }
 
 void CTavrinDlg::OnRestore()
 {
-    const std::optional<std::string> path = messages_.ChooseFileToOpen(profiles::ProfileFileChoice(false));
+    const std::optional<std::string> path = messages_.ChooseFileToOpen(
+        profiles::ProfileFileChoice(false, profiles::FileDialogFolder(app_.Settings(), documents_) + "*.tvn"));
     if (!path)
         return;
+    profiles::RememberFileDialogFolder(app_.Settings(), *path);
     profiles::RestoreResult result;
     const std::string refused = app_.Texts().Text("IDS_MAIN_PROMPT_INPORT");
     RunBusy([&] {

@@ -45,6 +45,7 @@ KeyboardChangeReads ReadsAfterReturn(
 
 // Language keys of the window's failures.
 inline constexpr const char* kActiveUnknownText = "IDS_MAIN_ACTIVE_UNKNOWN";
+inline constexpr const char* kOpenFailedText = "IDS_MAIN_OPEN_FAILED";
 inline constexpr const char* kDefaultModeKeysText = "IDS_MAIN_DEFAULT_MODE_KEYS";
 inline constexpr const char* kDefaultsActiveUnknownText = "IDS_MAIN_DEFAULTS_ACTIVE_UNKNOWN";
 inline constexpr const char* kLanguageNotStoredText = "IDS_MAIN_LANGUAGE_NOT_STORED";

@@ -4,10 +4,12 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QTimer>
+#include <filesystem>
 #include <fstream>
 
 #include "app/main_window_fixture.h"
 #include "model/key_record.h"
+#include "platform/user_folders.h"
 #include "profiles/profile_file.h"
 #include "profiles/working_copy_edits.h"
 #include "ui/png_button.h"
@@ -28,6 +30,34 @@ TEST_F(MainWindowCommands, HelpAndTheLinkOpenWhereTheyPoint)
     EXPECT_EQ(opened_[0], "file://" + app_.Paths().helpFolder + "index.html");
     EXPECT_EQ(opened_[1], opened_[0]) << "F1 anywhere in the window opens the help too";
     EXPECT_EQ(opened_[2], app_.Paths().linkAddress);
+    EXPECT_TRUE(messages_.shown.empty());
+
+    // No program to open them: the user is told where they are.
+    urlsOpen_ = false;
+    window.Skin()->Buttons().help->click();
+    window.Skin()->Buttons().link->click();
+    const std::string told = app_.Texts().Text("IDS_MAIN_OPEN_FAILED");
+    EXPECT_EQ(messages_.shown,
+        (std::vector<std::string>{told + "\n" + app_.Paths().helpFolder + "index.html", told + "\n" + app_.Paths().linkAddress}));
+}
+
+// Back Up and Restore start in the documents folder, then in the folder last chosen while it exists;
+// never in the folder the program was started from.
+TEST_F(MainWindowCommands, FileDialogsStartInTheDocumentsFolderThenTheLastOneChosen)
+{
+    CTavrinDlg& window = OpenWithKeyboard();
+    const std::string documents = platform::DocumentsFolder() + "/";
+    const std::filesystem::path elsewhere = home_.Path() / "kept profiles";
+    std::filesystem::create_directories(elsewhere);
+    messages_.SetNextFileName((elsewhere / "mine.tvn").string());
+    window.OnCommand(kCommandBackup);
+    window.OnCommand(kCommandRestore);  // cancelled
+    std::filesystem::remove_all(elsewhere);
+    window.OnCommand(kCommandBackup);  // cancelled
+    ASSERT_EQ(messages_.fileChoices.size(), 3u);
+    EXPECT_EQ(messages_.fileChoices[0].initialName, documents);
+    EXPECT_EQ(messages_.fileChoices[1].initialName, elsewhere.string() + "/*.tvn");
+    EXPECT_EQ(messages_.fileChoices[2].initialName, documents) << "the folder last used is gone";
 }
 
 TEST_F(MainWindowCommands, TheColourKeysViewTogglesAKeysFlagAndOnlyThen)

@@ -84,7 +84,10 @@ protected:
         options.shownOnce = shownOnce;
         options.runtimeFolder = home_.Path().string();
         options.messages = &messages_;
-        options.openUrl = [this](const QUrl& url) { opened_.push_back(url.toString().toStdString()); };
+        options.openUrl = [this](const QUrl& url) {
+            opened_.push_back(url.toString().toStdString());
+            return urlsOpen_;
+        };
         options.logindBus = logindBus_;
         options.keyboardRefused = keyboardRefused_;
         options.clockChanges = clockChanges_;
@@ -141,6 +144,7 @@ protected:
     testing::AnsweredMessages messages_;
     std::unique_ptr<CTavrinDlg> window_;
     std::vector<std::string> opened_;  // the help pages and links the window opened
+    bool urlsOpen_ = true;             // whether the desktop has a program to open them
     // Where the window hears logind; the system bus when none is set.
     std::optional<QDBusConnection> logindBus_;
     // Whether the keyboard refuses this user, as the "no keyboard" message asks; the system when empty.

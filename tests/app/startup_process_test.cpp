@@ -309,3 +309,22 @@ TEST_F(StartupProcessTest, ABrokenServiceLibraryEndsStartUpSilently)
 
 }  // namespace
 }  // namespace tavrin::testing
+
+namespace tavrin::testing {
+namespace {
+
+// Asked from a terminal without a display, --help and --version answer and end normally.
+TEST(InformationalOptions, AnswerWithoutADisplay)
+{
+    const std::string program = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '" + BinaryFolder() + "/tavrin'";
+    int exitCode = -1;
+    const std::string help = RunCommand(program + " --help 2>&1", &exitCode);
+    EXPECT_EQ(exitCode, 0) << help;
+    EXPECT_EQ(help.rfind("Usage: tavrin [/Start | /Kill]\n", 0), 0u) << help;
+    const std::string version = RunCommand(program + " --version 2>&1", &exitCode);
+    EXPECT_EQ(exitCode, 0) << version;
+    EXPECT_EQ(version.rfind("tavrin ", 0), 0u) << version;
+}
+
+}  // namespace
+}  // namespace tavrin::testing
