@@ -314,6 +314,36 @@ TEST(SkinFiles, KeyStatesDifferVisiblyAndKeysCarryLegends)
     EXPECT_GT(MeanDifference(Picture("main_color0.jpg"), Picture("main_color1.jpg"), a), 40);
 }
 
+// Mean blue-green over `rect` against red: how much a picture leans to the accent colour.
+double AccentLean(const QImage& image, const QRect& rect)
+{
+    double sum = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            sum += (qGreen(p) + qBlue(p)) / 2.0 - qRed(p);
+        }
+    return sum / (rect.width() * rect.height());
+}
+
+// The program shows an assigned key with the "disable" picture: it must stand out in the accent
+// colour, not fade like a disabled control.
+TEST(SkinFiles, AnAssignedKeyStandsOutInsteadOfLookingDisabled)
+{
+    const QImage normal = Picture("main_normal.jpg");
+    const QImage assigned = Picture("main_disable.jpg");
+    for (const char* key : {"KEY_01E", "KEY_03B", "FUNC_G9"}) {
+        const QRect rect = Rectangle("Main.ini", "BUTTONINFO", key).value_or(QRect());
+        ASSERT_FALSE(rect.isEmpty()) << key;
+        EXPECT_GT(AccentLean(assigned, rect), AccentLean(normal, rect) + 15) << key;
+        int light = 0;  // its legend stays bright
+        for (int y = rect.top(); y <= rect.bottom(); ++y)
+            for (int x = rect.left(); x <= rect.right(); ++x)
+                light += qGray(assigned.pixel(x, y)) > 170 ? 1 : 0;
+        EXPECT_GT(light, 12) << key;
+    }
+}
+
 // The program's icons: 128 (the window's and the tray's), 141 (the tray's while the keyboard is
 // present) and 142 (the tray's play symbol), large and at the sizes desktops ask for.
 std::string IconFile(int number, int size)

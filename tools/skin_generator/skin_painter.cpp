@@ -77,7 +77,9 @@ KeyColours KeycapColours(const ImageButton& key, State state, int hue)
     case State::Down:
         return {QColor(16, 18, 22), QColor(34, 38, 44), QColor(30, 33, 39), colours::kAccent, colours::kAccentDeep};
     case State::Disable:
-        return {QColor(27, 29, 32), QColor(40, 42, 46), QColor(38, 40, 44), colours::kTextFaint, Qt::transparent};
+        // A key is never shown disabled: the program shows an assigned key with this picture, so
+        // it stands out in the accent colour instead of fading like a disabled control.
+        return {QColor(14, 44, 50), QColor(36, 104, 115), QColor(28, 84, 94), Qt::white, colours::kAccent};
     case State::ColourKeyOff:
         return {QColor(21, 23, 27), QColor(36, 39, 44), QColor(33, 36, 41), QColor(118, 125, 136), Qt::transparent};
     case State::ColourKeyOn:
@@ -515,7 +517,7 @@ void DrawKeycap(QPainter& painter, const QRectF& rect, const ImageButton& key, S
     const bool pressed = state == State::Down;
     const QRectF face = outer.adjusted(3, pressed ? 4 : 2, -3, pressed ? -3 : -6);
     FillRounded(painter, face, 4, Vertical(face, c.faceTop, c.faceBottom), Qt::transparent, 0);
-    if (!pressed && state != State::Disable && state != State::ColourKeyOff) {
+    if (!pressed && state != State::ColourKeyOff) {
         // A thin highlight along the top edge of the face.
         painter.save();
         painter.setPen(QPen(QColor(255, 255, 255, state == State::ColourKeyOn ? 110 : 30), 1));
