@@ -27,6 +27,13 @@ public:
     virtual int RequestAsyncRead(const InterfaceSelector* selector, TolvexCallback callback, std::uint32_t tag,
         std::uint32_t key, std::uint32_t* handleOut)
         = 0;
+    // The same, with each report handed to the callback on the thread that read it (one thread
+    // hand-off fewer for a reply); a service without it reads as RequestAsyncRead does.
+    virtual int RequestAsyncReadDirect(const InterfaceSelector* selector, TolvexCallback callback, std::uint32_t tag,
+        std::uint32_t key, std::uint32_t* handleOut)
+    {
+        return RequestAsyncRead(selector, callback, tag, key, handleOut);
+    }
 };
 
 // The keyboard's three interfaces as the program addresses them.

@@ -3,11 +3,15 @@
 namespace tavrin::device {
 namespace {
 
-void Register(DeviceService& service, const InterfaceSelector& selector, std::uint32_t tag, std::uint32_t& handle)
+void Register(
+    DeviceService& service, const InterfaceSelector& selector, std::uint32_t tag, std::uint32_t& handle, bool direct)
 {
     service.DeleteRequestFromUnitId(handle);
     const std::uint32_t key = TolvexRequestKey(&selector, NotificationCallback, tag, nullptr, 0);
-    service.RequestAsyncRead(&selector, NotificationCallback, tag, key, &handle);
+    if (direct)
+        service.RequestAsyncReadDirect(&selector, NotificationCallback, tag, key, &handle);
+    else
+        service.RequestAsyncRead(&selector, NotificationCallback, tag, key, &handle);
 }
 
 }  // namespace
@@ -31,9 +35,11 @@ void DeviceSession::RegisterDeviceReads(DeviceEventSink& sink)
     bankStatus_[1] = kInitialBankStatus[1];
     InstallNotificationTargets(&link_, &sink);
     const InterfaceSelector consumer = ConsumerInterface();
-    Register(*service_, consumer, TOLVEX_TAG_CONSUMER, consumerHandle_);
+    Register(*service_, consumer, TOLVEX_TAG_CONSUMER, consumerHandle_, false);
+    // A reply goes straight from the library's reading thread to the transaction waiting for it:
+    // the link's part of the callback only copies it and sets an event.
     const InterfaceSelector control = ControlInterface();
-    Register(*service_, control, TOLVEX_TAG_CONTROL, controlHandle_);
+    Register(*service_, control, TOLVEX_TAG_CONTROL, controlHandle_, true);
 }
 
 int DeviceSession::KeyboardCount()

@@ -18,6 +18,7 @@ struct Exports {
     decltype(&::RequestStatusGet) requestStatusGet = nullptr;
     decltype(&::RequestAsyncRead) requestAsyncRead = nullptr;
     decltype(&::RequestStatusSetFeature) requestStatusSetFeature = nullptr;
+    decltype(&::RequestAsyncReadDirect) requestAsyncReadDirect = nullptr;  // not in every library
 };
 
 class LoadedTolvexService final : public device::DeviceService {
@@ -49,6 +50,13 @@ public:
         std::uint32_t key, std::uint32_t* handleOut) override
     {
         return exports_.requestAsyncRead(selector, callback, tag, key, handleOut);
+    }
+    int RequestAsyncReadDirect(const InterfaceSelector* selector, TolvexCallback callback, std::uint32_t tag,
+        std::uint32_t key, std::uint32_t* handleOut) override
+    {
+        if (!exports_.requestAsyncReadDirect)
+            return exports_.requestAsyncRead(selector, callback, tag, key, handleOut);
+        return exports_.requestAsyncReadDirect(selector, callback, tag, key, handleOut);
     }
 
 private:
@@ -88,6 +96,9 @@ TolvexBinding BindTolvexLibrary(const std::string& folder)
     complete &= Resolve(library, "RequestStatusGet", exports.requestStatusGet, missing);
     complete &= Resolve(library, "RequestAsyncRead", exports.requestAsyncRead, missing);
     complete &= Resolve(library, "RequestStatusSetFeature", exports.requestStatusSetFeature, missing);
+    // Optional: a library without it delivers replies through the registration's own thread.
+    exports.requestAsyncReadDirect
+        = reinterpret_cast<decltype(exports.requestAsyncReadDirect)>(::dlsym(library, "RequestAsyncReadDirect"));
     if (!complete) {
         ::dlclose(library);
         binding.result = BindResult::MissingExport;

@@ -220,6 +220,77 @@ TEST_F(ServiceTest, ABlockedCallbackHoldsUpOnlyItsOwnRegistration)
     releaseBlockedCallback = true;
 }
 
+// A direct read: each report reaches the callback on the thread that read it, at once and in order;
+// count changes still come on the registration's own thread.
+TEST_F(ServiceTest, ADirectReadCallsBackOnTheReadingThread)
+{
+    const InterfaceSelector control = ControlSelector();
+    std::uint32_t handle = 0;
+    ASSERT_EQ(service_.AsyncRead(&control, NotificationRecorder::Callback, TOLVEX_TAG_CONTROL,
+                  KeyOf(control, NotificationRecorder::Callback, TOLVEX_TAG_CONTROL), &handle, Delivery::Direct),
+        1);
+    for (std::uint8_t i = 1; i <= 20; ++i)
+        backend_->Input(kControl, {4, 0, 0, i});
+    auto recorded = NotificationRecorder::Snapshot();
+    ASSERT_EQ(recorded.size(), 20u) << "delivered before Input returned";
+    for (std::size_t i = 0; i < recorded.size(); ++i) {
+        EXPECT_EQ(recorded[i].bytes[3], i + 1);
+        EXPECT_EQ(recorded[i].thread, std::this_thread::get_id());
+    }
+    backend_->SetInterfaces({});
+    ASSERT_TRUE(
+        NotificationRecorder::WaitFor([](const RecordedNotification& n) { return n.kind == TOLVEX_NOTIFY_STATE; }));
+    EXPECT_NE(NotificationRecorder::Snapshot().back().thread, std::this_thread::get_id());
+}
+
+// While the registration's own thread is in the callback (a count change the caller is slow to
+// take), a report read meanwhile waits its turn there: the reading thread is not held up, and the
+// callback never runs twice at once or out of order.
+std::atomic<bool> releaseCountChange{false};
+std::atomic<bool> inCountChange{false};
+std::atomic<int> callsAtOnce{0};
+std::atomic<int> mostCallsAtOnce{0};
+std::atomic<int> callsMade{0};
+std::vector<std::uint32_t> kindsSeen;  // written by one call at a time, read once all have ended
+
+int SlowCountChangeCallback(const TolvexNotification* notification)
+{
+    mostCallsAtOnce = std::max(mostCallsAtOnce.load(), ++callsAtOnce);
+    kindsSeen.push_back(notification->kind);
+    ++callsMade;
+    if (notification->kind == TOLVEX_NOTIFY_STATE) {
+        inCountChange = true;
+        while (!releaseCountChange)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    --callsAtOnce;
+    return 1;
+}
+
+TEST_F(ServiceTest, ADirectReportWaitsBehindACallbackOfTheRegistrationsOwnThread)
+{
+    releaseCountChange = false;
+    inCountChange = false;
+    kindsSeen.clear();
+    callsMade = 0;
+    const InterfaceSelector control = ControlSelector();
+    std::uint32_t handle = 0;
+    ASSERT_EQ(service_.AsyncRead(&control, SlowCountChangeCallback, 0, KeyOf(control, SlowCountChangeCallback), &handle,
+                  Delivery::Direct),
+        1);
+    backend_->SetInterfaces({kControl, kControl});
+    while (!inCountChange)
+        std::this_thread::yield();
+    backend_->Input(kControl, {4, 0, 0, 1});  // returns although the callback is busy
+    backend_->Input(kControl, {4, 0, 0, 2});
+    releaseCountChange = true;
+    for (int i = 0; i < 400 && callsMade < 3; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(service_.DeleteByHandle(handle), 1);  // its thread is joined: the calls have ended
+    EXPECT_EQ(kindsSeen, (std::vector<std::uint32_t>{TOLVEX_NOTIFY_STATE, TOLVEX_NOTIFY_DATA, TOLVEX_NOTIFY_DATA}));
+    EXPECT_EQ(mostCallsAtOnce, 1);
+}
+
 // Cancels its own registration from inside the callback, as a caller may on its first report.
 std::atomic<int> selfCancellingCalls{0};
 Service* cancellingService = nullptr;

@@ -6,12 +6,17 @@
 #include <cstdint>
 #include <deque>
 #include <mutex>
+#include <span>
 #include <thread>
 #include <vector>
 
 #include "tolvex/tolvex.h"
 
 namespace tolvex {
+
+// Where a registration's input reports reach its callback: its own thread (a slow callback holds up
+// only that registration) or at once on the thread that read them (one hand-off fewer).
+enum class Delivery { OwnThread, Direct };
 
 struct Notification {
     std::uint32_t kind = TOLVEX_NOTIFY_DATA;
@@ -31,6 +36,10 @@ public:
     Dispatcher& operator=(const Dispatcher&) = delete;
 
     void Post(Notification notification);
+    // Calls the callback now, on the calling thread, unless the dispatcher stops; when its own
+    // thread is calling back or has calls waiting, queues it after them instead. Never two calls
+    // at the same time, and never out of order.
+    void DeliverNow(std::uint32_t kind, std::span<const std::uint8_t> bytes);
     // Asks the thread to end once the callback in progress, if any, has returned.
     void RequestStop();
     void Join();
@@ -40,13 +49,15 @@ public:
 
 private:
     void Run();
-    void Deliver(const Notification& notification);
+    // Under delivering_.
+    void Deliver(std::uint32_t kind, std::uint32_t presence, std::span<const std::uint8_t> bytes);
 
     const std::uint32_t handle_;
     const std::uint32_t tag_;
     const TolvexCallback callback_;
-    TolvexRequestRecord record_{};
-    std::uint32_t sequence_ = 0;
+    TolvexRequestRecord record_{};  // filled in for each call of the callback, under delivering_
+    std::uint32_t sequence_ = 0;    // guarded by delivering_
+    std::mutex delivering_;         // one call of the callback at a time
 
     std::mutex mutex_;
     std::condition_variable wake_;

@@ -94,6 +94,12 @@ TOLVEX_EXPORT int RequestAsyncRead(
     return TheService().AsyncRead(selector, callback, tag, key, handleOut);
 }
 
+TOLVEX_EXPORT int RequestAsyncReadDirect(
+    const InterfaceSelector* selector, TolvexCallback callback, uint32_t tag, uint32_t key, uint32_t* handleOut)
+{
+    return TheService().AsyncRead(selector, callback, tag, key, handleOut, tolvex::Delivery::Direct);
+}
+
 TOLVEX_EXPORT int RequestStatusSetFeature(const InterfaceSelector* selector, TolvexCallback callback, uint32_t tag,
     const uint8_t* data, uint32_t length, uint32_t key, uint32_t* handleOut)
 {

@@ -205,7 +205,7 @@ int Service::SetFeature(const InterfaceSelector* selector, TolvexCallback callba
 }
 
 int Service::AsyncRead(const InterfaceSelector* selector, TolvexCallback callback, std::uint32_t tag, std::uint32_t key,
-    std::uint32_t* handleOut)
+    std::uint32_t* handleOut, Delivery delivery)
 {
     if (handleOut)
         *handleOut = 0;
@@ -221,9 +221,13 @@ int Service::AsyncRead(const InterfaceSelector* selector, TolvexCallback callbac
     registration->lastCount = CountMatches(*selector, backend->Interfaces());
     registration->dispatcher = std::make_unique<Dispatcher>(handle, tag, callback);
     Dispatcher* dispatcher = registration->dispatcher.get();
-    registration->reader = backend->OpenReader(*selector, [dispatcher](std::span<const std::uint8_t> report) {
-        dispatcher->Post({TOLVEX_NOTIFY_DATA, 0, {report.begin(), report.end()}});
-    });
+    if (delivery == Delivery::Direct)
+        registration->reader = backend->OpenReader(*selector,
+            [dispatcher](std::span<const std::uint8_t> report) { dispatcher->DeliverNow(TOLVEX_NOTIFY_DATA, report); });
+    else
+        registration->reader = backend->OpenReader(*selector, [dispatcher](std::span<const std::uint8_t> report) {
+            dispatcher->Post({TOLVEX_NOTIFY_DATA, 0, {report.begin(), report.end()}});
+        });
     if (!AddRegistration(handle, std::move(registration)))
         return 0;
     if (handleOut)

@@ -46,7 +46,7 @@ public:
     int StatusGet(const InterfaceSelector* selector, TolvexCallback callback, std::uint32_t tag, std::uint8_t* buffer,
         std::uint32_t length, std::uint32_t key);
     int AsyncRead(const InterfaceSelector* selector, TolvexCallback callback, std::uint32_t tag, std::uint32_t key,
-        std::uint32_t* handleOut);
+        std::uint32_t* handleOut, Delivery delivery = Delivery::OwnThread);
     int SetFeature(const InterfaceSelector* selector, TolvexCallback callback, std::uint32_t tag,
         const std::uint8_t* data, std::uint32_t length, std::uint32_t key);
 

@@ -200,6 +200,14 @@ TOLVEX_EXPORT int RequestStatusGet(const InterfaceSelector* selector, TolvexCall
  * change of their count reaches the callback until the registration is cancelled. */
 TOLVEX_EXPORT int RequestAsyncRead(
     const InterfaceSelector* selector, TolvexCallback callback, uint32_t tag, uint32_t key, uint32_t* handleOut);
+/* As RequestAsyncRead (the same key), except that each input report reaches the callback at once
+ * on the library's thread that read it, without passing through the registration's own thread:
+ * a caller waiting for an answer gets it one thread hand-off sooner. While it runs from there the
+ * callback must return at once and call nothing of the library, since the reading of the
+ * interfaces waits for it. Changes of the interfaces' count still come on the registration's own
+ * thread; the callback never runs on both at the same time. */
+TOLVEX_EXPORT int RequestAsyncReadDirect(
+    const InterfaceSelector* selector, TolvexCallback callback, uint32_t tag, uint32_t key, uint32_t* handleOut);
 /* Sends a feature report (first byte the report identifier); returns the bytes written. */
 TOLVEX_EXPORT int RequestStatusSetFeature(const InterfaceSelector* selector, TolvexCallback callback, uint32_t tag,
     const uint8_t* data, uint32_t length, uint32_t key, uint32_t* handleOut);
