@@ -5,7 +5,8 @@
 // Against such a keyboard no Apply can take less than its floor: one latency for each report it
 // exchanges (they go one at a time) plus the pauses the protocol itself prescribes. The counters
 // give the time measured, the reports exchanged (the emulator's count of requests answered), the
-// floor and the ratio of the two; what lies above the floor is the software's own share.
+// floor and the ratio of the two; what lies above the floor is the software's own share. With
+// busy_core 1 a thread of the benchmark keeps one core busy meanwhile, as other work would.
 #include <array>
 #include <atomic>
 #include <benchmark/benchmark.h>
@@ -14,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "device/device_commands.h"
 #include "device/device_link.h"
@@ -144,9 +146,34 @@ double Milliseconds(auto duration)
     return std::chrono::duration<double, std::milli>(duration).count();
 }
 
+// Keeps one core busy, as other work on the machine would, while it lives.
+class BusyCore {
+public:
+    BusyCore()
+        : thread_([this] {
+            std::uint64_t spins = 0;
+            while (!stop_.load(std::memory_order_relaxed))
+                benchmark::DoNotOptimize(++spins);
+        })
+    {
+    }
+    ~BusyCore()
+    {
+        stop_ = true;
+        thread_.join();
+    }
+
+private:
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
 void BM_ApplyActiveProfile(benchmark::State& state)
 {
     const std::chrono::microseconds latency(state.range(0));
+    std::optional<BusyCore> busy;
+    if (state.range(1) != 0)
+        busy.emplace();
     LatentKeyboard attached;
     if (const std::string failure = attached.Attach(latency); !failure.empty()) {
         state.SkipWithError(failure.c_str());
@@ -237,9 +264,10 @@ void BM_ApplyActiveProfile(benchmark::State& state)
     state.counters["replies_given_up"] = static_cast<double>(givenUp);
 }
 BENCHMARK(BM_ApplyActiveProfile)
-    ->Arg(1000)
-    ->Arg(0)
-    ->ArgName("latency_us")
+    ->Args({1000, 0})
+    ->Args({1000, 1})
+    ->Args({0, 0})
+    ->ArgNames({"latency_us", "busy_core"})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(10)
