@@ -1,6 +1,7 @@
 // One preview tick of each lighting effect over all keys, with the frame colours drawn onto the 104
-// key buttons, Fn and the G buttons of a window offscreen (painting included): the tick runs every
-// 50 ms on the window's thread.
+// key buttons, Fn and the G buttons of a window offscreen (painting included, through the layer
+// that draws them all while the preview runs, as the window does): the tick runs every 50 ms on
+// the window's thread.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "app/preview_drawing.h"
+#include "ui/button_face_layer.h"
 #include "ui/png_button.h"
 
 namespace {
@@ -33,6 +35,7 @@ struct Keyboard {
             buttons[place] = button.get();
             owned.push_back(std::move(button));
         }
+        app::MakePreviewLayer(buttons)->Cover(true);
         window.show();
         QApplication::processEvents();
     }

@@ -11,6 +11,7 @@
 #include "lighting/lighting_modes.h"
 #include "model/language_texts.h"
 #include "model/user_messages.h"
+#include "ui/button_face_layer.h"
 #include "ui/color_static.h"
 #include "ui/main_window_skin.h"
 #include "ui/picture_static.h"
@@ -35,6 +36,7 @@ LightingPanel::LightingPanel(Host host, QObject* parent)
 {
     for (std::size_t place = 0; place < buttons_.size(); ++place)
         buttons_[place] = host_.skin->Keyboard().ButtonWithId(lighting::LitButtons()[place].controlId);
+    previewLayer_ = MakePreviewLayer(buttons_);
     previewTimer_.setTimerType(Qt::PreciseTimer);
     connect(&previewTimer_, &QTimer::timeout, this, [this] { Tick(); });
     Connect();
@@ -42,7 +44,7 @@ LightingPanel::LightingPanel(Host host, QObject* parent)
 
 LightingPanel::~LightingPanel()
 {
-    previewTimer_.stop();
+    StopPreview();
     ClearFrames();
 }
 
@@ -434,6 +436,8 @@ void LightingPanel::StartPreview(int periodMs)
 void LightingPanel::StopPreview()
 {
     previewTimer_.stop();
+    if (previewLayer_)
+        previewLayer_->Cover(false);
 }
 
 void LightingPanel::Tick()
@@ -445,6 +449,9 @@ void LightingPanel::Tick()
     }
     if (previewTimer_.interval() != kPreviewPeriodMs)
         previewTimer_.setInterval(kPreviewPeriodMs);
+    // Covered at each tick, so that the layer follows the keys should the picture change.
+    if (previewLayer_)
+        previewLayer_->Cover(true);
     ShowFrame(preview_.Tick(host_.editor->State()));
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QTimer>
 #include <array>
 #include <functional>
@@ -93,6 +94,7 @@ private:
     LitButtonWidgets buttons_{};  // by place among the lit buttons
     lighting::LightingPreview preview_;
     QTimer previewTimer_;
+    QPointer<ui::ButtonFaceLayer> previewLayer_;  // owned by the window
     std::optional<int> lastPainted_;  // the key a drag painted last
     bool painting_ = false;
     bool refreshing_ = false;

@@ -1,5 +1,6 @@
 // Drawing a lighting frame on the keyboard picture: each lit button's frame colour, or its normal
-// look. A button repaints only when what it shows changes.
+// look. A button repaints only when what it shows changes, and all of them in one repaint of a
+// layer over them while the preview runs.
 #pragma once
 
 #include <array>
@@ -9,6 +10,7 @@
 #include "lighting/lighting_preview.h"
 
 namespace tavrin::ui {
+class ButtonFaceLayer;
 class CPngButton;
 }
 
@@ -17,6 +19,10 @@ namespace tavrin::app {
 inline constexpr int kPreviewTransparency = 50;
 
 using LitButtonWidgets = std::array<ui::CPngButton*, lighting::kLitButtonCount>;  // null where none
+
+// A layer that draws all the lit buttons in one repaint while the preview runs (shown by the
+// caller), owned by their window; none when there are no buttons.
+ui::ButtonFaceLayer* MakePreviewLayer(const LitButtonWidgets& buttons);
 
 // `colours` and `slot` give the per-key colours a frame of effect 19 shows.
 void DrawPreviewFrame(const LitButtonWidgets& buttons, const lighting::PreviewFrame& frame,

@@ -42,6 +42,22 @@ Qt::Alignment AlignmentOf(const TextPlacement& placement)
     return alignment;
 }
 
+// A two-pixel frame along the inside of `area`, as four filled strips: a stroked rectangle goes
+// through the path stroker, several times slower, and the preview draws a frame on every key.
+void DrawFrame(QPainter& painter, const QRect& area, const QColor& colour)
+{
+    constexpr int kWidth = 2;
+    if (area.width() <= 2 * kWidth || area.height() <= 2 * kWidth) {
+        painter.fillRect(area, colour);
+        return;
+    }
+    painter.fillRect(area.left(), area.top(), area.width(), kWidth, colour);
+    painter.fillRect(area.left(), area.bottom() - kWidth + 1, area.width(), kWidth, colour);
+    const int sideHeight = area.height() - 2 * kWidth;
+    painter.fillRect(area.left(), area.top() + kWidth, kWidth, sideHeight, colour);
+    painter.fillRect(area.right() - kWidth + 1, area.top() + kWidth, kWidth, sideHeight, colour);
+}
+
 }  // namespace
 
 CPngButton::CPngButton(QWidget* parent)
@@ -164,23 +180,22 @@ std::uint32_t CPngButton::TextColourOf(TextColourRole role) const
 
 void CPngButton::paintEvent(QPaintEvent*)
 {
-    const ButtonPaint plan = PlanButtonPaint(State(), frameEnabled_, lastPicture_);
     QPainter painter(this);
+    PaintFace(painter);
+}
+
+void CPngButton::PaintFace(QPainter& painter)
+{
+    const ButtonPaint plan = PlanButtonPaint(State(), frameEnabled_, lastPicture_);
     // The piece of the chosen picture under the button; under a frame, the piece shown before.
     const QPixmap& picture = PictureOf(plan.look.picture);
     if (!picture.isNull())
         painter.drawPixmap(0, 0, picture, offset_.x(), offset_.y(), width(), height());
     lastPicture_ = plan.look.picture;
-    if (plan.frame) {
-        QPen pen(ColourOfValue(frameColour_));
-        pen.setWidth(2);
-        painter.setPen(pen);
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRect(QRect(QPoint(1, 1), QPoint(width() - 2, height() - 2)));
-    }
+    if (plan.frame)
+        DrawFrame(painter, rect(), ColourOfValue(frameColour_));
     if (showText_)
         DrawText(painter, plan.look.text);
-    painter.end();
     if (afterPaint_)
         afterPaint_(*this, plan.normalDrawn);
 }

@@ -68,7 +68,10 @@ public:
 
     ButtonState State() const;
     bool Hovered() const { return hover_; }
-    // The picture the last redraw showed; none before the first.
+
+    // Draws what the button shows onto `painter`, whose origin is the button's top left corner:
+    // its own repaint, and a layer that draws many buttons in one repaint.
+    void PaintFace(QPainter& painter);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
