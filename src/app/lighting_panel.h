@@ -94,7 +94,8 @@ private:
     LitButtonWidgets buttons_{};  // by place among the lit buttons
     lighting::LightingPreview preview_;
     QTimer previewTimer_;
-    QPointer<ui::ButtonFaceLayer> previewLayer_;  // owned by the window
+    // Draws the keys while the preview runs; the window owns it.
+    QPointer<ui::ButtonFaceLayer> previewLayer_;
     std::optional<int> lastPainted_;  // the key a drag painted last
     bool painting_ = false;
     bool refreshing_ = false;

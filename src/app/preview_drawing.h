@@ -12,7 +12,7 @@
 namespace tavrin::ui {
 class ButtonFaceLayer;
 class CPngButton;
-}
+}  // namespace tavrin::ui
 
 namespace tavrin::app {
 
