@@ -195,6 +195,9 @@ void CTavrinDlg::ReleaseLooks()
     lightingPanel_.reset();
     skin_.reset();
     ReleasePictures();
+    // The window system's side goes too (the offscreen and X11 back buffers are as large as the
+    // window); showing the window makes it again.
+    destroy();
     // Decoded pictures are large blocks; give the memory back to the system now.
     malloc_trim(0);
     Trace("looks released");
