@@ -1,5 +1,9 @@
-// Start-up of tavrin (offscreen, emulator attached): from launch until the window has handled its
-// initialisation message, and the process's peak resident memory by then.
+// Start-up and memory of tavrin against a bare Qt window, side by side in one run, both offscreen:
+//  - start: from launch until tavrin (emulator attached) has handled its initialisation message and
+//    lives in the tray, against a bare QWidget's launch until it has painted (bench_bare_qt_window),
+//    and tavrin's peak resident memory by then;
+//  - memory: the resident memory once each has shown its window once and hidden it again (tavrin's
+//    window in a process of its own, bench_window_shown_once), weighed from outside.
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <csignal>
@@ -12,6 +16,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -21,17 +26,114 @@ extern char** environ;
 
 namespace {
 
-// Peak resident set of a running process, in kilobytes.
-long PeakResidentKilobytes(pid_t pid)
+using Clock = std::chrono::steady_clock;
+
+// A resident figure of a running process ("VmRSS", "VmHWM"), in kilobytes.
+long ResidentKilobytes(pid_t pid, const std::string& field)
 {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::atol(line.c_str() + 6);
+        if (line.rfind(field + ":", 0) == 0)
+            return std::atol(line.c_str() + field.size() + 1);
     return -1;
 }
 
-void BM_StartupToInit(benchmark::State& state)
+// A program started with one of its outputs (1 or 2) and its input on pipes. Closing the input
+// ends the helpers; tavrin is ended with SIGTERM.
+class Launched {
+public:
+    Launched(const std::string& program, std::vector<std::string> arguments, int watchedOutput)
+    {
+        int output[2], input[2];
+        if (::pipe2(output, O_CLOEXEC) != 0)
+            return;
+        if (::pipe2(input, O_CLOEXEC) != 0) {
+            ::close(output[0]);
+            ::close(output[1]);
+            return;
+        }
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, output[1], watchedOutput);
+        posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
+        std::vector<char*> argv{const_cast<char*>(program.c_str())};
+        for (std::string& argument : arguments)
+            argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        started_ = Clock::now();
+        if (::posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ) != 0)
+            pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(output[1]);
+        ::close(input[0]);
+        output_ = output[0];
+        input_ = input[1];
+    }
+    ~Launched()
+    {
+        if (input_ >= 0)
+            ::close(input_);
+        if (pid_ > 0) {
+            int status = 0;
+            // The helpers end when their input closes; anything still there after 5 s is ended.
+            for (int waited = 0; waited < 500 && ::waitpid(pid_, &status, WNOHANG) == 0; ++waited) {
+                if (waited == 0)
+                    ::kill(pid_, SIGTERM);
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            if (::waitpid(pid_, &status, WNOHANG) == 0) {
+                ::kill(pid_, SIGKILL);
+                ::waitpid(pid_, &status, 0);
+            }
+        }
+        if (output_ >= 0)
+            ::close(output_);
+    }
+    Launched(const Launched&) = delete;
+    Launched& operator=(const Launched&) = delete;
+
+    bool Running() const { return pid_ > 0; }
+    pid_t Pid() const { return pid_; }
+
+    // The time from launch until `text` appeared on the watched output; none within 20 s.
+    std::optional<Clock::duration> WaitFor(const std::string& text)
+    {
+        while (seen_.find(text) == std::string::npos) {
+            pollfd waiter{output_, POLLIN, 0};
+            if (::poll(&waiter, 1, 20000) <= 0)
+                return std::nullopt;
+            char chunk[512];
+            const ssize_t count = ::read(output_, chunk, sizeof chunk);
+            if (count <= 0)
+                return std::nullopt;
+            seen_.append(chunk, static_cast<std::size_t>(count));
+        }
+        return Clock::now() - started_;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int output_ = -1;
+    int input_ = -1;
+    Clock::time_point started_;
+    std::string seen_;
+};
+
+double Milliseconds(Clock::duration duration)
+{
+    return std::chrono::duration<double, std::milli>(duration).count();
+}
+
+// Resident memory once the process has settled after `ready`; -1 when it did not get there.
+double SettledMegabytes(Launched& launched, const std::string& ready)
+{
+    if (!launched.Running() || !launched.WaitFor(ready))
+        return -1;
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    return static_cast<double>(ResidentKilobytes(launched.Pid(), "VmRSS")) / 1024.0;
+}
+
+void BM_StartupAgainstABareQtWindow(benchmark::State& state)
 {
     tavrin::testing::EmulatorProcess emulator;
     if (!emulator.Start()) {
@@ -47,58 +149,55 @@ void BM_StartupToInit(benchmark::State& state)
     ::setenv("TOLVEX_EMULATOR", emulator.SocketPath().c_str(), 1);
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     ::setenv("TAVRIN_TRACE", "1", 1);
-    const std::string program = tavrin::testing::BinaryFolder() + "/tavrin";
+    const std::string folder = tavrin::testing::BinaryFolder();
     long peakKilobytes = 0;
+    double tavrinMs = 0, bareMs = 0;
 
     for (auto _ : state) {
-        int output[2];
-        if (::pipe(output) != 0) {
-            state.SkipWithError("no pipe");
-            break;
+        std::optional<Clock::duration> tavrinStart, bareStart;
+        {
+            Launched tavrin(folder + "/tavrin", {"/Start"}, STDERR_FILENO);
+            tavrinStart = tavrin.Running() ? tavrin.WaitFor("tavrin: MSG_INIT") : std::nullopt;
+            if (tavrinStart)
+                peakKilobytes = std::max(peakKilobytes, ResidentKilobytes(tavrin.Pid(), "VmHWM"));
         }
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, output[1], 2);
-        posix_spawn_file_actions_addclose(&actions, output[0]);
-        char* arguments[] = {const_cast<char*>(program.c_str()), const_cast<char*>("/Start"), nullptr};
-        const auto started = std::chrono::steady_clock::now();
-        pid_t pid = -1;
-        const int spawned = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, arguments, environ);
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(output[1]);
-        if (spawned != 0) {
-            ::close(output[0]);
-            state.SkipWithError("tavrin did not start");
-            break;
+        {
+            Launched bare(folder + "/bench_bare_qt_window", {}, STDOUT_FILENO);
+            bareStart = bare.Running() ? bare.WaitFor("shown") : std::nullopt;
         }
-        std::string text;
-        bool initialised = false;
-        while (!initialised) {
-            pollfd waiter{output[0], POLLIN, 0};
-            if (::poll(&waiter, 1, 10000) <= 0)
-                break;
-            char chunk[512];
-            const ssize_t count = ::read(output[0], chunk, sizeof chunk);
-            if (count <= 0)
-                break;
-            text.append(chunk, static_cast<std::size_t>(count));
-            initialised = text.find("tavrin: MSG_INIT") != std::string::npos;
+        if (!tavrinStart || !bareStart) {
+            state.SkipWithError(!tavrinStart ? "tavrin did not finish starting" : "the bare window did not show");
+            return;
         }
-        const auto elapsed = std::chrono::steady_clock::now() - started;
-        peakKilobytes = std::max(peakKilobytes, PeakResidentKilobytes(pid));
-        ::kill(pid, SIGTERM);
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        ::close(output[0]);
-        if (!initialised) {
-            state.SkipWithError("tavrin did not finish starting");
-            break;
-        }
-        state.SetIterationTime(std::chrono::duration<double>(elapsed).count());
+        state.SetIterationTime(std::chrono::duration<double>(*tavrinStart).count());
+        tavrinMs += Milliseconds(*tavrinStart);
+        bareMs += Milliseconds(*bareStart);
     }
-    state.counters["peak_resident_MB"] = static_cast<double>(peakKilobytes) / 1024.0;
+    const double iterations = static_cast<double>(state.iterations());
+    state.counters["tavrin_to_tray_ms"] = tavrinMs / iterations;
+    state.counters["bare_window_ms"] = bareMs / iterations;
+    state.counters["start_ratio"] = tavrinMs / bareMs;
+    state.counters["tavrin_peak_MB"] = static_cast<double>(peakKilobytes) / 1024.0;
+
+    // Once each, side by side: both stay alive while the other is weighed.
+    ::unsetenv("TAVRIN_TRACE");
+    Launched shownOnce(folder + "/bench_window_shown_once", {}, STDOUT_FILENO);
+    Launched bare(folder + "/bench_bare_qt_window", {}, STDOUT_FILENO);
+    const double tavrinHidden = SettledMegabytes(shownOnce, "hidden");
+    const double bareHidden = SettledMegabytes(bare, "hidden");
+    if (tavrinHidden < 0 || bareHidden < 0) {
+        state.SkipWithError(tavrinHidden < 0 ? "the window shown once did not hide" : "the bare window did not hide");
+        return;
+    }
+    state.counters["tavrin_hidden_MB"] = tavrinHidden;
+    state.counters["bare_hidden_MB"] = bareHidden;
+    state.counters["memory_ratio"] = tavrinHidden / bareHidden;
 }
-BENCHMARK(BM_StartupToInit)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(3);
+BENCHMARK(BM_StartupAgainstABareQtWindow)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10)
+    ->Repetitions(3);
 
 }  // namespace
 

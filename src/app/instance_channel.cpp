@@ -1,17 +1,12 @@
 #include "app/instance_channel.h"
 
-#include <QLocalSocket>
 #include <QPointer>
-#include <QtEndian>
+#include <QSocketNotifier>
+#include <chrono>
 
 #include "app/window_messages.h"
 
 namespace tavrin::app {
-namespace {
-
-constexpr int kMessageSize = 12;
-
-}  // namespace
 
 bool AcceptedFromOutside(const InstanceMessage& message)
 {
@@ -24,65 +19,66 @@ InstanceServer::InstanceServer(Handler handler, QObject* parent)
     : QObject(parent)
     , handler_(std::move(handler))
 {
-    server_.setSocketOptions(QLocalServer::UserAccessOption);
-    connect(&server_, &QLocalServer::newConnection, this, &InstanceServer::OnNewConnection);
+}
+
+InstanceServer::~InstanceServer()
+{
+    Close();
 }
 
 bool InstanceServer::Listen(const std::string& name)
 {
-    QLocalServer::removeServer(QString::fromStdString(name));
-    return server_.listen(QString::fromStdString(name));
+    Close();
+    if (!listener_.Listen(name, error_))
+        return false;
+    listening_ = std::make_unique<QSocketNotifier>(listener_.Descriptor(), QSocketNotifier::Read);
+    connect(listening_.get(), &QSocketNotifier::activated, this, &InstanceServer::OnNewConnection);
+    return true;
 }
 
 void InstanceServer::Close()
 {
-    server_.close();
+    // The notifier lets go of the descriptor before it is closed.
+    listening_.reset();
+    listener_.Close();
 }
 
 void InstanceServer::OnNewConnection()
 {
-    while (QLocalSocket* socket = server_.nextPendingConnection()) {
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-            if (socket->bytesAvailable() < kMessageSize)
+    for (int fd = listener_.Accept(); fd >= 0; fd = listener_.Accept()) {
+        auto connection = std::make_shared<platform::ChannelConnection>(fd);
+        // The connection lives as long as its notifier's slot: it closes once that is deleted.
+        auto* readable = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+        connect(readable, &QSocketNotifier::activated, this, [this, readable, connection] {
+            const platform::ChannelConnection::Progress progress = connection->ReadMore();
+            if (progress == platform::ChannelConnection::Progress::Waiting)
                 return;
-            const QByteArray bytes = socket->read(kMessageSize);
-            const auto* data = reinterpret_cast<const uchar*>(bytes.constData());
-            const InstanceMessage message{qFromLittleEndian<quint32>(data), qFromLittleEndian<quint32>(data + 4),
-                qFromLittleEndian<quint32>(data + 8)};
-            // The handler may end the program's loop; the socket lives on until the answer is out.
-            QPointer<QLocalSocket> guard(socket);
-            const std::uint32_t result = handler_ && AcceptedFromOutside(message) ? handler_(message) : 0;
-            if (!guard)
-                return;
-            uchar answer[4];
-            qToLittleEndian<quint32>(result, answer);
-            socket->write(reinterpret_cast<const char*>(answer), sizeof answer);
-            socket->flush();
-            socket->disconnectFromServer();
+            readable->setEnabled(false);
+            if (progress == platform::ChannelConnection::Progress::Complete) {
+                // The handler may end the program's loop or the server; the connection lives on
+                // here until the answer is out.
+                const std::shared_ptr<platform::ChannelConnection> kept = connection;
+                QPointer<QSocketNotifier> alive(readable);
+                const InstanceMessage message = kept->Message();
+                const std::uint32_t result = handler_ && AcceptedFromOutside(message) ? handler_(message) : 0;
+                kept->Answer(result);
+                if (!alive)
+                    return;
+            }
+            readable->deleteLater();
         });
     }
 }
 
 std::optional<std::uint32_t> SendInstanceMessage(const std::string& name, const InstanceMessage& message, int timeoutMs)
 {
-    QLocalSocket socket;
-    socket.connectToServer(QString::fromStdString(name));
-    if (!socket.waitForConnected(timeoutMs))
-        return std::nullopt;
-    uchar bytes[kMessageSize];
-    qToLittleEndian<quint32>(message.number, bytes);
-    qToLittleEndian<quint32>(message.wParam, bytes + 4);
-    qToLittleEndian<quint32>(message.lParam, bytes + 8);
+    bool connected = false;
+    const std::optional<std::uint32_t> answer
+        = platform::SendChannelMessage(name, message, std::chrono::milliseconds(timeoutMs), &connected);
     // Connected means an instance was found, whether or not it answers in time.
-    socket.write(reinterpret_cast<const char*>(bytes), kMessageSize);
-    if (!socket.waitForBytesWritten(timeoutMs))
-        return 0u;
-    while (socket.bytesAvailable() < 4)
-        if (!socket.waitForReadyRead(timeoutMs))
-            return 0u;
-    const QByteArray answer = socket.read(4);
-    return qFromLittleEndian<quint32>(reinterpret_cast<const uchar*>(answer.constData()));
+    if (!connected)
+        return std::nullopt;
+    return answer.value_or(0u);
 }
 
 }  // namespace tavrin::app

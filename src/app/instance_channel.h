@@ -3,13 +3,17 @@
 // the answer, as a synchronous window message would.
 #pragma once
 
-#include <QLocalServer>
+#include <QObject>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
+#include "platform/channel_listener.h"
 #include "platform/instance_notice.h"
+
+class QSocketNotifier;
 
 namespace tavrin::app {
 
@@ -29,6 +33,7 @@ public:
     using Handler = std::function<std::uint32_t(const InstanceMessage&)>;
 
     explicit InstanceServer(Handler handler = {}, QObject* parent = nullptr);
+    ~InstanceServer() override;
     // Messages that come before a handler is set are answered 0.
     void SetHandler(Handler handler) { handler_ = std::move(handler); }
     // Listens on `name` (a path in the user's runtime folder), replacing a socket left behind by
@@ -36,13 +41,16 @@ public:
     bool Listen(const std::string& name);
     void Close();
     // Why the last Listen failed.
-    std::string ErrorString() const { return server_.errorString().toStdString(); }
+    std::string ErrorString() const { return error_; }
 
 private:
     void OnNewConnection();
+    void OnReadable(platform::ChannelConnection* connection);
 
     Handler handler_;
-    QLocalServer server_;
+    platform::ChannelListener listener_;
+    std::unique_ptr<QSocketNotifier> listening_;
+    std::string error_;
 };
 
 // Sends one message to the instance listening on `name` and waits for its answer (0 when it gives

@@ -12,9 +12,6 @@
 namespace tavrin::platform {
 namespace {
 
-constexpr std::size_t kMessageSize = 12;
-constexpr std::size_t kAnswerSize = 4;
-
 class Descriptor {
 public:
     explicit Descriptor(int fd)
@@ -40,6 +37,12 @@ void PutLittleEndian(std::uint32_t value, unsigned char* bytes)
         bytes[i] = static_cast<unsigned char>(value >> (8 * i));
 }
 
+std::uint32_t GetLittleEndian(const unsigned char* bytes)
+{
+    return static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8
+        | static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
+}
+
 // Waits until `fd` is ready for `events` or the deadline has passed; false on a timeout or error.
 bool WaitFor(int fd, short events, std::chrono::steady_clock::time_point deadline)
 {
@@ -59,9 +62,28 @@ bool WaitFor(int fd, short events, std::chrono::steady_clock::time_point deadlin
 
 }  // namespace
 
-std::optional<std::uint32_t> SendChannelMessage(
-    const std::string& socketPath, const ChannelMessage& message, std::chrono::milliseconds timeout)
+void EncodeChannelMessage(const ChannelMessage& message, unsigned char (&bytes)[kChannelMessageSize])
 {
+    PutLittleEndian(message.number, bytes);
+    PutLittleEndian(message.wParam, bytes + 4);
+    PutLittleEndian(message.lParam, bytes + 8);
+}
+
+ChannelMessage DecodeChannelMessage(const unsigned char (&bytes)[kChannelMessageSize])
+{
+    return {GetLittleEndian(bytes), GetLittleEndian(bytes + 4), GetLittleEndian(bytes + 8)};
+}
+
+void EncodeChannelAnswer(std::uint32_t answer, unsigned char (&bytes)[kChannelAnswerSize])
+{
+    PutLittleEndian(answer, bytes);
+}
+
+std::optional<std::uint32_t> SendChannelMessage(
+    const std::string& socketPath, const ChannelMessage& message, std::chrono::milliseconds timeout, bool* connected)
+{
+    if (connected)
+        *connected = false;
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     if (socketPath.empty() || socketPath.size() >= sizeof address.sun_path)
@@ -83,14 +105,14 @@ std::optional<std::uint32_t> SendChannelMessage(
         if (::getsockopt(socket.Get(), SOL_SOCKET, SO_ERROR, &error, &length) != 0 || error != 0)
             return std::nullopt;
     }
-    unsigned char bytes[kMessageSize];
-    PutLittleEndian(message.number, bytes);
-    PutLittleEndian(message.wParam, bytes + 4);
-    PutLittleEndian(message.lParam, bytes + 8);
+    if (connected)
+        *connected = true;
+    unsigned char bytes[kChannelMessageSize];
+    EncodeChannelMessage(message, bytes);
     std::size_t sent = 0;
-    while (sent < kMessageSize) {
+    while (sent < kChannelMessageSize) {
         // Never a SIGPIPE when the program goes away meanwhile.
-        const ssize_t n = ::send(socket.Get(), bytes + sent, kMessageSize - sent, MSG_NOSIGNAL);
+        const ssize_t n = ::send(socket.Get(), bytes + sent, kChannelMessageSize - sent, MSG_NOSIGNAL);
         if (n > 0) {
             sent += static_cast<std::size_t>(n);
         } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
@@ -100,19 +122,18 @@ std::optional<std::uint32_t> SendChannelMessage(
             return std::nullopt;
         }
     }
-    unsigned char answer[kAnswerSize];
+    unsigned char answer[kChannelAnswerSize];
     std::size_t received = 0;
-    while (received < kAnswerSize) {
+    while (received < kChannelAnswerSize) {
         if (!WaitFor(socket.Get(), POLLIN, deadline))
             return std::nullopt;
-        const ssize_t n = ::recv(socket.Get(), answer + received, kAnswerSize - received, 0);
+        const ssize_t n = ::recv(socket.Get(), answer + received, kChannelAnswerSize - received, 0);
         if (n > 0)
             received += static_cast<std::size_t>(n);
         else if (n == 0 || (errno != EAGAIN && errno != EINTR))
             return std::nullopt;
     }
-    return static_cast<std::uint32_t>(answer[0]) | static_cast<std::uint32_t>(answer[1]) << 8
-        | static_cast<std::uint32_t>(answer[2]) << 16 | static_cast<std::uint32_t>(answer[3]) << 24;
+    return GetLittleEndian(answer);
 }
 
 }  // namespace tavrin::platform

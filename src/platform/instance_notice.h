@@ -4,6 +4,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -16,10 +17,17 @@ struct ChannelMessage {
     std::uint32_t lParam = 0;
 };
 
+inline constexpr std::size_t kChannelMessageSize = 12;
+inline constexpr std::size_t kChannelAnswerSize = 4;
+
+void EncodeChannelMessage(const ChannelMessage& message, unsigned char (&bytes)[kChannelMessageSize]);
+ChannelMessage DecodeChannelMessage(const unsigned char (&bytes)[kChannelMessageSize]);
+void EncodeChannelAnswer(std::uint32_t answer, unsigned char (&bytes)[kChannelAnswerSize]);
+
 // Sends `message` to the program listening on `socketPath` and waits for its answer until
 // `timeout` has passed in all. Nothing when no program listens there, the socket cannot be reached
-// or no answer came in time.
-std::optional<std::uint32_t> SendChannelMessage(
-    const std::string& socketPath, const ChannelMessage& message, std::chrono::milliseconds timeout);
+// or no answer came in time; `connected`, when given, tells whether a program was reached.
+std::optional<std::uint32_t> SendChannelMessage(const std::string& socketPath, const ChannelMessage& message,
+    std::chrono::milliseconds timeout, bool* connected = nullptr);
 
 }  // namespace tavrin::platform

@@ -5,10 +5,12 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QLocalSocket>
-#include <QtEndian>
 #include <future>
 #include <memory>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <vector>
 
 #include "app/instance_channel.h"
@@ -47,16 +49,16 @@ TEST_F(InstanceChannel, AMessageWhoseSenderGaveUpIsStillHandled)
 
     // The instance is busy (its loop does not run) while a sender connects, writes and leaves.
     {
-        QLocalSocket sender;
-        sender.connectToServer(QString::fromStdString(name));
-        ASSERT_TRUE(sender.waitForConnected(1000));
-        uchar bytes[12];
-        qToLittleEndian<quint32>(MSG_OPEN, bytes);
-        qToLittleEndian<quint32>(MSG_OPEN_CHECK, bytes + 4);
-        qToLittleEndian<quint32>(7, bytes + 8);
-        sender.write(reinterpret_cast<const char*>(bytes), sizeof bytes);
-        ASSERT_TRUE(sender.waitForBytesWritten(1000));
-        sender.disconnectFromServer();
+        const int sender = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        ASSERT_GE(sender, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        name.copy(address.sun_path, sizeof address.sun_path - 1);
+        ASSERT_EQ(::connect(sender, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+        unsigned char bytes[platform::kChannelMessageSize];
+        platform::EncodeChannelMessage({MSG_OPEN, MSG_OPEN_CHECK, 7}, bytes);
+        EXPECT_EQ(::send(sender, bytes, sizeof bytes, MSG_NOSIGNAL), static_cast<ssize_t>(sizeof bytes));
+        ::close(sender);
     }
     QElapsedTimer timer;
     timer.start();
@@ -111,6 +113,58 @@ TEST_F(InstanceChannel, OnlyTheMessagesMeantForItReachTheWindow)
             EXPECT_EQ(handled[0].lParam, c.message.lParam) << c.name;
         }
     }
+}
+
+// A client connected to `name`, or -1.
+int ConnectTo(const std::string& name)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    name.copy(address.sun_path, sizeof address.sun_path - 1);
+    if (fd >= 0 && ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+TEST_F(InstanceChannel, BrokenSendersLeaveItServingAndOnlyTheUserCanReachIt)
+{
+    // A socket file left behind by an instance that crashed is replaced.
+    const std::string name = folder_.File("channel");
+    {
+        const int crashed = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        name.copy(address.sun_path, sizeof address.sun_path - 1);
+        ASSERT_EQ(::bind(crashed, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+        ::close(crashed);
+    }
+    ASSERT_EQ(Listen(3), name);
+    struct stat file { };
+    ASSERT_EQ(::stat(name.c_str(), &file), 0);
+    EXPECT_TRUE(S_ISSOCK(file.st_mode));
+    EXPECT_EQ(file.st_mode & 0777, 0600u) << "others could reach the channel";
+
+    // Half a message, then gone; and a client that stays connected and says nothing.
+    const int half = ConnectTo(name);
+    ASSERT_GE(half, 0);
+    unsigned char bytes[platform::kChannelMessageSize];
+    platform::EncodeChannelMessage({MSG_OPEN, MSG_OPEN_CHECK, 0}, bytes);
+    ASSERT_EQ(::send(half, bytes, 5, MSG_NOSIGNAL), 5);
+    ::close(half);
+    const int silent = ConnectTo(name);
+    ASSERT_GE(silent, 0);
+    EXPECT_EQ(SendWhilePumping(name, {MSG_OPEN, MSG_OPEN_CHECK, 4}), 3u);
+    ASSERT_EQ(handled_.size(), 1u) << "the half message was handled";
+    EXPECT_EQ(handled_[0].lParam, 4u);
+    ::close(silent);
+
+    // Closed, it is gone: a later start finds no instance.
+    server_->Close();
+    EXPECT_NE(::access(name.c_str(), F_OK), 0);
+    EXPECT_FALSE(SendInstanceMessage(name, {MSG_OPEN, MSG_OPEN_CHECK, 0}, 500));
 }
 
 TEST_F(InstanceChannel, TheSenderWithoutQtGivesUpInTime)
