@@ -6,7 +6,8 @@
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
-#include <unistd.h>
+
+#include "quit_when_input_closes.h"
 
 namespace {
 
@@ -43,10 +44,6 @@ int main(int argc, char** argv)
     window.resize(1200, 762);
     window.show();
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
-    QObject::connect(&input, &QSocketNotifier::activated, &application, [&] {
-        char byte;
-        if (::read(STDIN_FILENO, &byte, 1) <= 0)
-            application.quit();
-    });
+    tavrin::bench::QuitWhenInputCloses(input);
     return application.exec();
 }

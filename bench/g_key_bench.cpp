@@ -61,15 +61,15 @@ void BM_GKeyPressToFirstEvent(benchmark::State& state)
         state.SkipWithError("libTolvex.so did not bind");
         return;
     }
-    profiles::KeyboardContext keyboard(
-        std::move(binding.service), std::make_unique<device::SystemTimer>(), messages);
+    profiles::KeyboardContext keyboard(std::move(binding.service), std::make_unique<device::SystemTimer>(), messages);
     auto applied = std::make_unique<profiles::ProfileData>();
     profiles::CreateDefaultProfileData(*applied);
     auto input = std::make_unique<TimingInput>();
     TimingInput& timing = *input;
     profiles::GKeys::Parts parts;
     parts.input = std::move(input);
-    profiles::GKeys gKeys(*applied, [&keyboard] { return keyboard.Active().Value(); }, std::move(parts));
+    profiles::GKeys gKeys(
+        *applied, [&keyboard] { return keyboard.Active().Value(); }, std::move(parts));
     keyboard.RegisterDeviceReads([&gKeys](std::uint16_t code) { gKeys.OnCode(code); });
     const int profile = keyboard.ReadArrivalState().empty() ? keyboard.Active().ReadActiveProfile() : -1;
     if (profile < 0 || profile > 2) {

@@ -6,10 +6,10 @@
 #include <QSocketNotifier>
 #include <cstdio>
 #include <string>
-#include <unistd.h>
 
 #include "app/window_messages.h"
 #include "in_process_window.h"
+#include "quit_when_input_closes.h"
 #include "ui/png_button.h"
 
 int main(int argc, char** argv)
@@ -32,10 +32,6 @@ int main(int argc, char** argv)
     std::puts("hidden");
     std::fflush(stdout);
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
-    QObject::connect(&input, &QSocketNotifier::activated, &application, [&] {
-        char byte;
-        if (::read(STDIN_FILENO, &byte, 1) <= 0)
-            application.quit();
-    });
+    tavrin::bench::QuitWhenInputCloses(input);
     return application.exec();
 }
