@@ -38,11 +38,15 @@ long ResidentKilobytes(pid_t pid, const std::string& field)
     return -1;
 }
 
-// A program started with one of its outputs (1 or 2) and its input on pipes. Closing the input
-// ends the helpers; tavrin is ended with SIGTERM.
+// A program started with one of its outputs (1 or 2) and its input on pipes, and ended when this
+// goes: tavrin with SIGTERM, the helpers by closing their input (so that they stop the emulator
+// they started), with SIGTERM only if they are still there after 5 s.
+enum class Ending { Terminated, InputClosed };
+
 class Launched {
 public:
-    Launched(const std::string& program, std::vector<std::string> arguments, int watchedOutput)
+    Launched(const std::string& program, std::vector<std::string> arguments, int watchedOutput, Ending ending)
+        : ending_(ending)
     {
         int output[2], input[2];
         if (::pipe2(output, O_CLOEXEC) != 0)
@@ -75,14 +79,12 @@ public:
             ::close(input_);
         if (pid_ > 0) {
             int status = 0;
-            // The helpers end when their input closes; anything still there after 5 s is ended.
-            for (int waited = 0; waited < 500 && ::waitpid(pid_, &status, WNOHANG) == 0; ++waited) {
-                if (waited == 0)
-                    ::kill(pid_, SIGTERM);
+            if (ending_ == Ending::Terminated)
+                ::kill(pid_, SIGTERM);
+            for (int waited = 0; waited < 500 && ::waitpid(pid_, &status, WNOHANG) == 0; ++waited)
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            }
             if (::waitpid(pid_, &status, WNOHANG) == 0) {
-                ::kill(pid_, SIGKILL);
+                ::kill(pid_, SIGTERM);
                 ::waitpid(pid_, &status, 0);
             }
         }
@@ -112,6 +114,7 @@ public:
     }
 
 private:
+    Ending ending_;
     pid_t pid_ = -1;
     int output_ = -1;
     int input_ = -1;
@@ -156,13 +159,13 @@ void BM_StartupAgainstABareQtWindow(benchmark::State& state)
     for (auto _ : state) {
         std::optional<Clock::duration> tavrinStart, bareStart;
         {
-            Launched tavrin(folder + "/tavrin", {"/Start"}, STDERR_FILENO);
+            Launched tavrin(folder + "/tavrin", {"/Start"}, STDERR_FILENO, Ending::Terminated);
             tavrinStart = tavrin.Running() ? tavrin.WaitFor("tavrin: MSG_INIT") : std::nullopt;
             if (tavrinStart)
                 peakKilobytes = std::max(peakKilobytes, ResidentKilobytes(tavrin.Pid(), "VmHWM"));
         }
         {
-            Launched bare(folder + "/bench_bare_qt_window", {}, STDOUT_FILENO);
+            Launched bare(folder + "/bench_bare_qt_window", {}, STDOUT_FILENO, Ending::InputClosed);
             bareStart = bare.Running() ? bare.WaitFor("shown") : std::nullopt;
         }
         if (!tavrinStart || !bareStart) {
@@ -181,8 +184,8 @@ void BM_StartupAgainstABareQtWindow(benchmark::State& state)
 
     // Once each, side by side: both stay alive while the other is weighed.
     ::unsetenv("TAVRIN_TRACE");
-    Launched shownOnce(folder + "/bench_window_shown_once", {}, STDOUT_FILENO);
-    Launched bare(folder + "/bench_bare_qt_window", {}, STDOUT_FILENO);
+    Launched shownOnce(folder + "/bench_window_shown_once", {}, STDOUT_FILENO, Ending::InputClosed);
+    Launched bare(folder + "/bench_bare_qt_window", {}, STDOUT_FILENO, Ending::InputClosed);
     const double tavrinHidden = SettledMegabytes(shownOnce, "hidden");
     const double bareHidden = SettledMegabytes(bare, "hidden");
     if (tavrinHidden < 0 || bareHidden < 0) {
