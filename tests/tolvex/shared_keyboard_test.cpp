@@ -127,6 +127,18 @@ public:
     DeviceClient(const DeviceClient&) = delete;
     DeviceClient& operator=(const DeviceClient&) = delete;
 
+    // A write stamped with when it was sent, `sentBefore` ago (negative: later than now).
+    bool SendStamped(const Report& request, std::chrono::nanoseconds sentBefore)
+    {
+        Bytes payload;
+        const auto sent = Clock::now() - sentBefore;
+        PutU64(payload, static_cast<std::uint64_t>(std::chrono::nanoseconds(sent.time_since_epoch()).count()));
+        PutU16(payload, TOLVEX_CONTROL_USAGE_PAGE);
+        PutU16(payload, TOLVEX_CONTROL_USAGE);
+        payload.insert(payload.end(), request.begin(), request.end());
+        return WriteAll(fd_, EncodeFrame(MessageType::StampedWrite, ++sequence_, payload));
+    }
+
     bool Send(const Report& request)
     {
         Bytes payload;
@@ -270,6 +282,35 @@ TEST(SharedKeyboardReplies, EveryDeviceClientGetsEachReplyOnceWithFaultsAndLaten
         ASSERT_TRUE(info) << test.name;
         EXPECT_EQ((*info)[kAtCommand], static_cast<std::uint8_t>(Opcode::ReadInfo)) << test.name;
         EXPECT_EQ(asker->NextReport(2000ms), info) << test.name;
+    }
+}
+
+TEST(SharedKeyboardReplies, TheLatencyRunsFromWhenAStampedWriteWasSentUnlessTheStampCannotBeRight)
+{
+    struct Case {
+        const char* name;
+        std::chrono::milliseconds sentBefore;
+        bool stampKept;
+    };
+    const Case cases[] = {
+        {"sent 300 ms before", 300ms, true},
+        {"stamped 300 ms later than it came", -300ms, false},
+        {"stamped 2 s before it came", 2000ms, false},
+    };
+    constexpr auto kLatency = 400ms;
+    for (const Case& test : cases) {
+        SharedKeyboard keyboard(kLatency);
+        auto host = keyboard.Connect();
+        const auto sent = Clock::now();
+        ASSERT_TRUE(host->SendStamped(Request(Opcode::ReadSettings, 35, 0), test.sentBefore)) << test.name;
+        ASSERT_TRUE(host->NextReport(2000ms)) << test.name;
+        const auto took = Clock::now() - sent;
+        if (test.stampKept) {
+            EXPECT_GE(took, kLatency - test.sentBefore) << test.name;
+            EXPECT_LT(took, kLatency) << test.name;
+        } else {
+            EXPECT_GE(took, kLatency) << test.name;
+        }
     }
 }
 

@@ -21,6 +21,9 @@ namespace {
 constexpr std::size_t kOutputLimit = 4 * 1024 * 1024;  // a client that stops reading is dropped
 // How long before a delayed reply is due the loop stops sleeping and polls without waiting.
 constexpr std::chrono::microseconds kWakeMargin{150};
+// A write stamped longer ago than this before it arrived is taken as arriving when it did: its
+// stamp comes from another clock (another time namespace).
+constexpr std::chrono::seconds kLatestStamp{1};
 
 constexpr InterfaceInfo kControlInterface{
     TOLVEX_VENDOR_ID, TOLVEX_PRODUCT_ID, TOLVEX_CONTROL_USAGE_PAGE, TOLVEX_CONTROL_USAGE};
@@ -222,6 +225,16 @@ bool EmulatorServer::HandleFrame(Client& client, const FrameReader::Frame& frame
         HandleWrite(client, frame.sequence, GetU16(payload.data()), GetU16(payload.data() + 2),
             {payload.data() + 4, payload.size() - 4});
         return true;
+    case MessageType::StampedWrite: {
+        if (payload.size() < 12)
+            return false;
+        const Clock::time_point arrived = receivedAt_;
+        receivedAt_ = SentAt(GetU64(payload.data()), arrived);
+        HandleWrite(client, frame.sequence, GetU16(payload.data() + 8), GetU16(payload.data() + 10),
+            {payload.data() + 12, payload.size() - 12});
+        receivedAt_ = arrived;
+        return true;
+    }
     case MessageType::FeatureGet: {
         if (payload.size() != 7)
             return false;
@@ -244,6 +257,15 @@ bool EmulatorServer::HandleFrame(Client& client, const FrameReader::Frame& frame
     default:
         return false;
     }
+}
+
+EmulatorServer::Clock::time_point EmulatorServer::SentAt(std::uint64_t stamp, Clock::time_point arrived)
+{
+    const Clock::time_point sent{std::chrono::duration_cast<Clock::duration>(std::chrono::nanoseconds(stamp))};
+    if (stamp > static_cast<std::uint64_t>(std::chrono::nanoseconds(arrived.time_since_epoch()).count())
+        || arrived - sent > kLatestStamp)
+        return arrived;
+    return sent;
 }
 
 void EmulatorServer::HandleWrite(Client& client, std::uint32_t sequence, std::uint16_t usagePage, std::uint16_t usage,

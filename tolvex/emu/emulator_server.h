@@ -81,6 +81,8 @@ private:
     void Accept();
     bool ReadFrom(Client& client);
     bool HandleFrame(Client& client, const FrameReader::Frame& frame);
+    // When a stamped write was sent, or `arrived` when its stamp cannot be right.
+    static Clock::time_point SentAt(std::uint64_t stamp, Clock::time_point arrived);
     void HandleWrite(Client& client, std::uint32_t sequence, std::uint16_t usagePage, std::uint16_t usage,
         std::span<const std::uint8_t> report);
     void HandleControlRequest(std::uint64_t clientId, std::span<const std::uint8_t> request);

@@ -69,10 +69,13 @@ public:
     int Write(const InterfaceInfo& target, std::span<const std::uint8_t> report) override
     {
         std::vector<std::uint8_t> payload;
+        payload.reserve(12 + report.size());
+        const auto sent = std::chrono::steady_clock::now().time_since_epoch();
+        emu::PutU64(payload, static_cast<std::uint64_t>(std::chrono::nanoseconds(sent).count()));
         emu::PutU16(payload, target.usagePage);
         emu::PutU16(payload, target.usage);
         payload.insert(payload.end(), report.begin(), report.end());
-        const auto answer = Call(MessageType::Write, payload);
+        const auto answer = Call(MessageType::StampedWrite, payload);
         return answer ? answer->value : 0;
     }
 

@@ -11,6 +11,12 @@
 //               u16 length
 //   FeatureSet  u16 page, u16 usage, report
 //   Control     a command line (text)          -> Result whose bytes are the answer text
+//   StampedWrite u64 sent, then as Write
+//
+// StampedWrite is a Write that carries when the client sent it (nanoseconds of the monotonic
+// clock, which every process of the machine shares): a keyboard's latency runs from the moment the
+// request is on the bus, so the emulator counts it from then, not from when its own thread woke to
+// read the request. A stamp that cannot be right (later than the arrival, or far older) is ignored.
 //
 // A device client (role 1) receives Interfaces right after Hello and whenever the keyboard is
 // plugged or unplugged, and Input for every report the keyboard sends: the reply to every control
@@ -37,6 +43,7 @@ enum class MessageType : std::uint16_t {
     FeatureGet = 3,
     FeatureSet = 4,
     Control = 6,
+    StampedWrite = 7,
     Result = 16,
     Interfaces = 17,
     Input = 18,
@@ -76,6 +83,12 @@ inline void PutU32(std::vector<std::uint8_t>& out, std::uint32_t value)
         out.push_back(static_cast<std::uint8_t>(value >> shift));
 }
 
+inline void PutU64(std::vector<std::uint8_t>& out, std::uint64_t value)
+{
+    for (int shift = 0; shift < 64; shift += 8)
+        out.push_back(static_cast<std::uint8_t>(value >> shift));
+}
+
 inline std::uint16_t GetU16(const std::uint8_t* bytes)
 {
     return static_cast<std::uint16_t>(bytes[0] | (bytes[1] << 8));
@@ -85,6 +98,11 @@ inline std::uint32_t GetU32(const std::uint8_t* bytes)
 {
     return static_cast<std::uint32_t>(bytes[0]) | (static_cast<std::uint32_t>(bytes[1]) << 8)
         | (static_cast<std::uint32_t>(bytes[2]) << 16) | (static_cast<std::uint32_t>(bytes[3]) << 24);
+}
+
+inline std::uint64_t GetU64(const std::uint8_t* bytes)
+{
+    return static_cast<std::uint64_t>(GetU32(bytes)) | (static_cast<std::uint64_t>(GetU32(bytes + 4)) << 32);
 }
 
 inline std::vector<std::uint8_t> EncodeFrame(
