@@ -43,7 +43,9 @@ ControlRoundTrip::ControlRoundTrip(const TolvexLibrary& library)
     , control_(ControlSelector())
 {
     std::uint32_t handle = 0;
-    library_.RequestAsyncRead(&control_, CountReply, TOLVEX_TAG_CONTROL,
+    const auto registration = library_.RequestAsyncReadDirect ? library_.RequestAsyncReadDirect
+                                                              : library_.RequestAsyncRead;
+    registration(&control_, CountReply, TOLVEX_TAG_CONTROL,
         TolvexRequestKey(&control_, CountReply, TOLVEX_TAG_CONTROL, nullptr, 0), &handle);
     const auto frame = device::ReportBytes(kRequest);
     key_ = TolvexRequestKey(&control_, nullptr, 0, frame.data(), static_cast<std::uint32_t>(frame.size()));

@@ -14,7 +14,8 @@ enum class RoundTrip { Replied, Refused, NoReply };
 
 class ControlRoundTrip {
 public:
-    // Registers the reader of the control interface's replies. One per process at a time.
+    // Registers the reader of the control interface's replies, as the program does: called on the
+    // thread that read them where the library offers that. One per process at a time.
     explicit ControlRoundTrip(const TolvexLibrary& library);
     // Writes the request and waits up to `wait` for a reply.
     RoundTrip Once(std::chrono::milliseconds wait);

@@ -44,6 +44,7 @@ TolvexLibrary TolvexLibrary::Load(std::vector<std::string>* missing)
     Bind(library.handle, "RequestStatusGet", library.RequestStatusGet, missing);
     Bind(library.handle, "RequestAsyncRead", library.RequestAsyncRead, missing);
     Bind(library.handle, "RequestStatusSetFeature", library.RequestStatusSetFeature, missing);
+    Bind(library.handle, "RequestAsyncReadDirect", library.RequestAsyncReadDirect, nullptr);
     return library;
 }
 

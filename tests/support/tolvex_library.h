@@ -30,6 +30,8 @@ struct TolvexLibrary {
     decltype(&::RequestStatusGet) RequestStatusGet = nullptr;
     decltype(&::RequestAsyncRead) RequestAsyncRead = nullptr;
     decltype(&::RequestStatusSetFeature) RequestStatusSetFeature = nullptr;
+    // Optional: libraries before it lack it, and Complete() does not ask for it.
+    decltype(&::RequestAsyncReadDirect) RequestAsyncReadDirect = nullptr;
 
     // Loads BinaryFolder()/libTolvex.so; `missing` lists the exports that did not resolve.
     static TolvexLibrary Load(std::vector<std::string>* missing = nullptr);
