@@ -46,6 +46,7 @@ LightingPanel::~LightingPanel()
 {
     StopPreview();
     ClearFrames();
+    delete previewLayer_.data();
 }
 
 void LightingPanel::Connect()

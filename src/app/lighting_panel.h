@@ -94,7 +94,8 @@ private:
     LitButtonWidgets buttons_{};  // by place among the lit buttons
     lighting::LightingPreview preview_;
     QTimer previewTimer_;
-    // Draws the keys while the preview runs; the window owns it.
+    // Draws the keys while the preview runs: a child of their window, deleted with the panel
+    // unless the window went first.
     QPointer<ui::ButtonFaceLayer> previewLayer_;
     std::optional<int> lastPainted_;  // the key a drag painted last
     bool painting_ = false;

@@ -21,7 +21,7 @@ inline constexpr int kPreviewTransparency = 50;
 using LitButtonWidgets = std::array<ui::CPngButton*, lighting::kLitButtonCount>;  // null where none
 
 // A layer that draws all the lit buttons in one repaint while the preview runs (shown by the
-// caller), owned by their window; none when there are no buttons.
+// caller), a child of their window; none when there are no buttons.
 ui::ButtonFaceLayer* MakePreviewLayer(const LitButtonWidgets& buttons);
 
 // `colours` and `slot` give the per-key colours a frame of effect 19 shows.
