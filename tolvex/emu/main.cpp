@@ -207,6 +207,12 @@ int RunEmulator(int argc, char** argv)
     if (!modes.empty())
         SetOfferedModes(memory, modes);
 
+    // Watched before anything can be seen from outside (the socket, the fresh state file): a stop
+    // asked for as soon as they appear ends the loop at once, instead of killing the emulator
+    // before it saves.
+    const int stop = tavrin::platform::WatchStopSignals();
+    if (stop < 0)
+        return 1;
     EmulatorServer server(options, Firmware(std::move(memory)));
     std::string error;
     if (!server.Open(error)) {
@@ -214,9 +220,6 @@ int RunEmulator(int argc, char** argv)
         return 1;
     }
     if (!server.SaveState())
-        return 1;
-    const int stop = tavrin::platform::WatchStopSignals();
-    if (stop < 0)
         return 1;
     std::signal(SIGPIPE, SIG_IGN);
     // The kernel may let a sleeping thread's timer run 50 us late by default, which would add that
