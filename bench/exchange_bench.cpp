@@ -4,23 +4,16 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
-#include <poll.h>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <thread>
-#include <unistd.h>
-#include <vector>
 
 #include "device/device_link.h"
 #include "device/device_memory.h"
 #include "device/device_report.h"
 #include "support/attached_link.h"
 #include "support/control_round_trip.h"
+#include "support/emulator_control.h"
 #include "support/emulator_process.h"
 #include "support/tolvex_library.h"
-#include "tolvex/emu_protocol.h"
-#include "tolvex/tolvex.h"
 
 namespace {
 
@@ -91,85 +84,6 @@ void BM_ExchangeReport(benchmark::State& state)
 }
 BENCHMARK(BM_ExchangeReport)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
-// A device client on the emulator's socket with nothing of the library: it writes the request and
-// reads frames until the reply comes.
-class BareSocketClient {
-public:
-    explicit BareSocketClient(const std::string& socketPath)
-    {
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        if (socketPath.size() >= sizeof address.sun_path)
-            return;
-        std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
-        fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        std::vector<std::uint8_t> hello;
-        tolvex::emu::PutU32(hello, tolvex::emu::kProtocolVersion);
-        tolvex::emu::PutU32(hello, static_cast<std::uint32_t>(tolvex::emu::Role::Device));
-        if (fd_ < 0 || ::connect(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0
-            || !Send(tolvex::emu::EncodeFrame(tolvex::emu::MessageType::Hello, 0, hello))
-            || !WaitFor(tolvex::emu::MessageType::Interfaces)) {
-            Close();
-        }
-    }
-    ~BareSocketClient() { Close(); }
-    BareSocketClient(const BareSocketClient&) = delete;
-    BareSocketClient& operator=(const BareSocketClient&) = delete;
-
-    bool Connected() const { return fd_ >= 0; }
-
-    bool RoundTrip(std::span<const std::uint8_t> report)
-    {
-        std::vector<std::uint8_t> payload;
-        tolvex::emu::PutU16(payload, TOLVEX_CONTROL_USAGE_PAGE);
-        tolvex::emu::PutU16(payload, TOLVEX_CONTROL_USAGE);
-        payload.insert(payload.end(), report.begin(), report.end());
-        return Send(tolvex::emu::EncodeFrame(tolvex::emu::MessageType::Write, ++sequence_, payload))
-            && WaitFor(tolvex::emu::MessageType::Input);
-    }
-
-private:
-    bool Send(const std::vector<std::uint8_t>& bytes)
-    {
-        std::size_t done = 0;
-        while (done < bytes.size()) {
-            const ssize_t written = ::write(fd_, bytes.data() + done, bytes.size() - done);
-            if (written <= 0)
-                return false;
-            done += static_cast<std::size_t>(written);
-        }
-        return true;
-    }
-    // Frames of other kinds (the write's result) are passed over; false after a second.
-    bool WaitFor(tolvex::emu::MessageType type)
-    {
-        for (;;) {
-            bool broken = false;
-            while (auto frame = frames_.Next(broken))
-                if (frame->type == type)
-                    return true;
-            pollfd waiter{fd_, POLLIN, 0};
-            if (broken || ::poll(&waiter, 1, 1000) != 1)
-                return false;
-            std::uint8_t chunk[4096];
-            const ssize_t count = ::read(fd_, chunk, sizeof chunk);
-            if (count <= 0)
-                return false;
-            frames_.Append({chunk, static_cast<std::size_t>(count)});
-        }
-    }
-    void Close()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-        fd_ = -1;
-    }
-
-    int fd_ = -1;
-    std::uint32_t sequence_ = 0;
-    tolvex::emu::FrameReader frames_;
-};
-
 // The library's round trips and the bare socket's in turns of 100, so that both meet the same
 // machine: the ratio is what the library adds. Every device client gets every reply, so only one
 // of them is connected in each turn: the library is started and ended around its own.
@@ -205,7 +119,7 @@ void BM_LibraryAgainstBareSocket(benchmark::State& state)
             libraryTime += Clock::now() - start;
         }
         library.End();
-        BareSocketClient bare(emulator.SocketPath());
+        tavrin::testing::EmulatorDeviceClient bare(emulator.SocketPath());
         if (!bare.Connected()) {
             state.SkipWithError("the bare socket did not connect");
             break;

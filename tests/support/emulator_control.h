@@ -1,7 +1,11 @@
-// One lasting control connection to a running tolvex-emu: commands as `tolvex-emu ctl` sends them,
-// without starting a process for each (benchmarks time what follows a command).
+// Lasting connections to a running tolvex-emu without the library: a control connection that sends
+// commands as `tolvex-emu ctl` does, without starting a process for each (benchmarks time what
+// follows a command), and a bare device client that writes control requests and waits for replies
+// (the floor the library's round trip is weighed against).
 #pragma once
 
+#include <cstdint>
+#include <span>
 #include <string>
 
 #include "tolvex/emu_protocol.h"
@@ -23,6 +27,25 @@ public:
 private:
     int fd_ = -1;
     std::uint32_t sequence_ = 1;
+    tolvex::emu::FrameReader frames_;
+};
+
+class EmulatorDeviceClient {
+public:
+    // Connects as a device client and waits to be told the interfaces; Connected() says whether
+    // it worked.
+    explicit EmulatorDeviceClient(const std::string& socketPath);
+    ~EmulatorDeviceClient();
+    EmulatorDeviceClient(const EmulatorDeviceClient&) = delete;
+    EmulatorDeviceClient& operator=(const EmulatorDeviceClient&) = delete;
+
+    bool Connected() const { return fd_ >= 0; }
+    // Writes `report` to the control interface and waits for the keyboard's next report there.
+    bool RoundTrip(std::span<const std::uint8_t> report);
+
+private:
+    int fd_ = -1;
+    std::uint32_t sequence_ = 0;
     tolvex::emu::FrameReader frames_;
 };
 
