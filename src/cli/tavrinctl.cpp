@@ -28,6 +28,7 @@
 #include "profiles/g_key_assignments.h"
 #include "profiles/keyboard_changes.h"
 #include "profiles/profile_file.h"
+#include "profiles/profile_json.h"
 #include "profiles/working_file.h"
 
 namespace tavrin::cli {
@@ -277,17 +278,11 @@ int RunBackup(const std::vector<std::string>& arguments)
     return kSuccess;
 }
 
-int RunRestore(const std::vector<std::string>& arguments)
+// Restores checked profile file bytes to the keyboard; `path` names where they came from.
+int RestoreBytes(const std::string& bytes, const std::string& path)
 {
-    const std::string& path = arguments[0];
-    std::string error;
-    const std::optional<std::string> bytes = ReadCheckedFile(path, error);
-    if (!bytes)
-        return Fail(kBadUsage, error);
-    // The bytes just checked are the ones restored: standard input cannot be read twice, and a file
-    // could change in between.
     auto loaded = std::make_unique<profiles::ProfileData>();
-    if (!profiles::DecodeProfileFile(*bytes, *loaded))
+    if (!profiles::DecodeProfileFile(bytes, *loaded))
         return Fail(kBadUsage, path + ": " + ProblemText(profiles::ProfileFileProblem::Truncated));
     const std::string documents = platform::DocumentsFolder();
     if (documents.empty())
@@ -326,6 +321,18 @@ int RunRestore(const std::vector<std::string>& arguments)
     return Fail(kDeviceFailure, path + ": not restored: " + profiles::DescribeRestoreFailure(restored));
 }
 
+int RunRestore(const std::vector<std::string>& arguments)
+{
+    const std::string& path = arguments[0];
+    std::string error;
+    const std::optional<std::string> bytes = ReadCheckedFile(path, error);
+    if (!bytes)
+        return Fail(kBadUsage, error);
+    // The bytes just checked are the ones restored: standard input cannot be read twice, and a file
+    // could change in between.
+    return RestoreBytes(*bytes, path);
+}
+
 int RunValidate(const std::vector<std::string>& arguments)
 {
     std::string error;
@@ -361,6 +368,118 @@ int RunShow(const std::vector<std::string>& arguments)
         WriteProfileDataAsJson(std::cout, *data, EnglishTexts());
     else
         WriteProfileListing(std::cout, *data, EnglishTexts());
+    return kSuccess;
+}
+
+int RunExport(const std::vector<std::string>& arguments)
+{
+    std::vector<std::string> files;
+    for (const std::string& argument : arguments)
+        if (argument != "--json")  // the only form export writes
+            files.push_back(argument);
+    if (files.size() != 1)
+        return Fail(kBadUsage, "export: one profile file ('-' reads standard input)");
+    std::string error;
+    const std::optional<std::string> bytes = ReadCheckedFile(files[0], error);
+    if (!bytes)
+        return Fail(kBadUsage, error);
+    std::string document;
+    if (!profiles::ExportProfileJson(*bytes, EnglishTexts(), document))
+        return Fail(kBadUsage, files[0] + ": " + ProblemText(profiles::ProfileFileProblem::Truncated));
+    std::cout << document;
+    std::cout.flush();
+    return std::cout ? kSuccess : Fail(kBadUsage, "standard output: the document could not be written");
+}
+
+// The profile file a partial document changes: the keyboard's profiles (with the G keys of the
+// working file, as a backup holds them) for a restore, else the target file when it exists.
+std::optional<int> ReadImportBase(bool restore, const std::string& target, std::string& base)
+{
+    std::error_code code;
+    if (!restore) {
+        if (target.empty() || !std::filesystem::exists(target, code))
+            return std::nullopt;
+        std::string error;
+        const std::optional<std::string> bytes = ReadCheckedFile(target, error);
+        if (!bytes)
+            return Fail(kBadUsage, error + " (the document changes this file)");
+        base = *bytes;
+        return std::nullopt;
+    }
+    ErrorMessages messages;
+    KeyboardConnection keyboard(messages);
+    if (const auto failed = Connect(keyboard, true))
+        return *failed;
+    auto data = std::make_unique<profiles::ProfileData>();
+    const profiles::KeyboardReadResult read = keyboard.Transfer().ReadKeyboard(*data, MacroNamePrefix());
+    if (!read.Succeeded())
+        return Fail(kDeviceFailure,
+            "reading the keyboard's profiles to change them failed: " + profiles::DescribeKeyboardRead(read)
+                + "; nothing was written");
+    std::lock_guard lock(data->lock);
+    if (const std::optional<profiles::GKeyAssignments> gKeys = WorkingGKeys())
+        profiles::PutGKeyAssignments(*gKeys, *data);
+    std::optional<std::string> bytes = profiles::EncodeProfileFile(*data);
+    if (!bytes)
+        return Fail(kDeviceFailure, "memory was lacking");
+    base = std::move(*bytes);
+    return std::nullopt;
+}
+
+int RunImport(const std::vector<std::string>& arguments)
+{
+    std::string source;
+    std::string target;
+    bool restore = false;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        if (arguments[i] == "--restore") {
+            restore = true;
+        } else if (arguments[i] == "--to") {
+            if (++i == arguments.size() || arguments[i].empty())
+                return Fail(kBadUsage, "import: --to needs a file name");
+            target = arguments[i];
+        } else if (source.empty()) {
+            source = arguments[i];
+        } else {
+            return Fail(kBadUsage, "import: one document only");
+        }
+    }
+    if (source.empty())
+        return Fail(kBadUsage, "import: which document? ('-' reads standard input)");
+    if (target.empty() && !restore && isatty(STDOUT_FILENO))
+        return Fail(kBadUsage, "import: standard output is a terminal; give --to FILE, --restore, or redirect it");
+    const std::optional<std::string> document
+        = platform::ReadWholeFile(source == "-" ? "/dev/stdin" : source, profiles::kJsonDocumentReadLimit);
+    if (!document)
+        return Fail(kBadUsage, source + ": cannot be read, or larger than any profile document");
+    // Checked whole first: a document with mistakes costs no keyboard traffic.
+    profiles::ProfileJsonImport imported = profiles::ImportProfileJson(*document, {}, EnglishTexts());
+    if (imported.Succeeded() && !imported.whole) {
+        std::string base;
+        if (const auto failed = ReadImportBase(restore, target, base))
+            return *failed;
+        if (!base.empty())
+            imported = profiles::ImportProfileJson(*document, base, EnglishTexts());
+    }
+    if (!imported.Succeeded()) {
+        for (const std::string& error : imported.errors)
+            std::cerr << "tavrinctl: " << model::EscapedForDisplay(source + ": " + error) << "\n";
+        return Fail(kBadUsage, source + ": nothing was written");
+    }
+    if (!target.empty()) {
+        std::string error;
+        if (!platform::WriteFileAtomically(target, imported.fileBytes, error))
+            return Fail(kBadUsage, target + ": not written: " + error);
+        std::cout << "Wrote " << target << " from " << (source == "-" ? std::string("standard input") : source) << "\n";
+    }
+    if (restore)
+        return RestoreBytes(imported.fileBytes, target.empty() ? source : target);
+    if (target.empty()) {
+        std::cout.write(imported.fileBytes.data(), static_cast<std::streamsize>(imported.fileBytes.size()));
+        std::cout.flush();
+        if (!std::cout)
+            return Fail(kBadUsage, "standard output: the profile file could not be written");
+    }
     return kSuccess;
 }
 
@@ -413,6 +532,21 @@ const CommandEntry kCommands[] = {
             "Exit status: 0 the keyboard can be used, 1 it cannot (absent, no answer, the library does\n"
             "not load), 3 it is plugged in but its device files refuse you.",
             DoctorCommand}},
+    {"export", 1, 1,
+        {"export FILE|- [--json]", "Writes FILE's profiles as a JSON document to standard output.",
+            "The document names every assignment by key, one per line, with the macros and their\n"
+            "actions; 'tavrinctl import' makes the same file from it, byte for byte. What the readable\n"
+            "part cannot say is kept as raw bytes. The form is described in the manual page.",
+            RunExport}},
+    {"import", 1, 4,
+        {"import JSON|- [--to FILE] [--restore]", "Makes a profile file from a JSON document.",
+            "The whole document is checked first: every mistake is listed with its place, for\n"
+            "example profiles[0].keys[\"Caps Lock\"]: unknown function \"Coppy\", and then nothing is\n"
+            "written (exit status 2). --to writes the profile file to FILE; --restore writes it to the\n"
+            "keyboard as 'restore' does; with neither it goes to standard output. A document without\n"
+            "\"whole\": true changes only what it names: in the keyboard's profiles with --restore,\n"
+            "else in FILE when it exists.",
+            RunImport}},
     {"show", 1, 1,
         {"show FILE|- [--json]", "Lists FILE's key assignments and macros.",
             "Each profile's assignments by key name, and every macro with its actions, delays and\n"
@@ -458,7 +592,7 @@ int main(int argc, char** argv)
                 return kSuccess;
             }
         std::size_t count = rest.size();
-        if (arguments[0] == std::string("show"))
+        if (arguments[0] == std::string("show") || arguments[0] == std::string("export"))
             count -= static_cast<std::size_t>(std::count(rest.begin(), rest.end(), "--json"));
         if (count < entry.minArguments || count > entry.maxArguments) {
             std::cerr << "Usage: tavrinctl " << entry.command.usage << "\n";
