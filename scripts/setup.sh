@@ -13,6 +13,7 @@ TAVRIN_PACKAGES=(
   xvfb trayer xdotool x11-utils dbus-daemon
   qemu-system-x86 busybox-static cpio xz-utils udev
   dpkg-dev file lintian desktop-file-utils appstream man-db groff-base
+  python3-jsonschema
 )
 
 tavrin_install_packages() {

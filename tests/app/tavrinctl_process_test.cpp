@@ -6,6 +6,8 @@
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 #include <thread>
 
 #include "model/key_table.h"
@@ -206,6 +208,82 @@ TEST_F(TavrinctlProcess, GKeyAssignmentsAreKeptByTheWorkingFileAndSaidToBe)
     const ToolRun json = Tavrinctl("show '" + piped + "' --json");
     EXPECT_NE(json.out.find("\"key\":\"G1 (bank 1)\",\"kind\":\"program\""), std::string::npos) << json.out;
     EXPECT_NE(json.out.find("\"storedByKeyboard\":false"), std::string::npos) << json.out;
+}
+
+TEST_F(TavrinctlProcess, ExportImportGivesTheSameFileAndAPartialDocumentChangesOnlyWhatItNames)
+{
+    ASSERT_TRUE(emulator_.Start());
+    const std::string sample = WriteSampleAndWorkingFile();
+    const std::string document = files_.File("sample.json");
+    const ToolRun exported = Tavrinctl("export '" + sample + "' > '" + document + "'");
+    ASSERT_EQ(exported.exitCode, 0) << exported.err;
+    EXPECT_NE(ReadBytes(document).find("        \"A\": {\"key\": \"B\"},\n"), std::string::npos) << ReadBytes(document);
+    const std::string copy = files_.File("copy.tvn");
+    const ToolRun imported = Tavrinctl("import '" + document + "' --to '" + copy + "'");
+    ASSERT_EQ(imported.exitCode, 0) << imported.err;
+    EXPECT_EQ(ReadBytes(copy), ReadBytes(sample));
+    EXPECT_EQ(Tavrinctl("import - < '" + document + "' > '" + files_.File("piped.tvn") + "'").exitCode, 0);
+    EXPECT_EQ(ReadBytes(files_.File("piped.tvn")), ReadBytes(sample));
+
+    // A document with mistakes: each named, nothing written, the target as it was.
+    std::ofstream(files_.File("bad.json")) << R"({"format": "tavrin-profiles", "version": 1, "whole": true,
+        "profiles": [{"profile": 1, "keys": {"Caps Lock": {"function": "Coppy"}, "Tab": {"key": "Nope"}}}]})";
+    const ToolRun bad = Tavrinctl("import '" + files_.File("bad.json") + "' --to '" + copy + "' --restore");
+    EXPECT_EQ(bad.exitCode, 2);
+    EXPECT_NE(bad.err.find(R"(profiles[0].keys["Caps Lock"].function: unknown function "Coppy" (did you mean "Copy"?))"),
+        std::string::npos)
+        << bad.err;
+    EXPECT_NE(bad.err.find(R"(profiles[0].keys["Tab"].key: unknown key "Nope")"), std::string::npos) << bad.err;
+    EXPECT_NE(bad.err.find("nothing was written"), std::string::npos) << bad.err;
+    EXPECT_EQ(ReadBytes(copy), ReadBytes(sample));
+
+    // The keyboard holds the sample; a document naming one key changes that key alone.
+    ASSERT_EQ(Tavrinctl("restore '" + sample + "'").exitCode, 0);
+    std::ofstream(files_.File("one.json")) << R"({"format": "tavrin-profiles", "version": 1,
+        "profiles": [{"profile": 1, "keys": {"S": {"key": "D"}}}]})";
+    const ToolRun partial = Tavrinctl("import '" + files_.File("one.json") + "' --restore");
+    ASSERT_EQ(partial.exitCode, 0) << partial.err;
+    EXPECT_NE(partial.out.find("Restored"), std::string::npos) << partial.out;
+    const std::string backup = files_.File("after.tvn");
+    ASSERT_EQ(Tavrinctl("backup '" + backup + "'").exitCode, 0);
+    auto after = std::make_unique<profiles::ProfileData>();
+    ASSERT_TRUE(profiles::LoadProfileFile(backup, *after));
+    const std::size_t s = model::IndexFromCode(0x1F);
+    EXPECT_EQ(after->Record(0, s), (model::KeyRecord{model::KIND_KEY, 0, 0x20, 0, 0}));
+    after->Record(0, s) = sample_->Record(0, s);
+    ExpectSameKeyboardContent(*sample_, *after);
+}
+
+// The documents export writes, and those written by hand that import takes, follow the published
+// JSON Schema; the schema is not so loose that it takes anything.
+TEST_F(TavrinctlProcess, DocumentsFollowTheSchema)
+{
+    const std::string sample = WriteSampleAndWorkingFile();
+    const std::string schema = TAVRIN_SOURCE_FOLDER "/docs/profile-json.schema.json";
+    const auto valid = [&](const std::string& path) {
+        int status = -1;
+        const std::string output = RunCommand("/usr/bin/python3 -c 'import json, sys, jsonschema; "
+                                              "jsonschema.validate(json.load(open(sys.argv[1])), json.load(open(sys.argv[2])))' '"
+                + path + "' '" + schema + "' 2>&1",
+            &status);
+        return status == 0 ? std::string() : output + " (exit " + std::to_string(status) + ")";
+    };
+    std::vector<std::string> documents;
+    for (const auto& seed : std::filesystem::directory_iterator(TAVRIN_SOURCE_FOLDER "/fuzz/corpus/profile_json")) {
+        documents.push_back(seed.path().string());
+        const std::string made = files_.File(seed.path().stem().string() + ".tvn");
+        ASSERT_EQ(Tavrinctl("import '" + seed.path().string() + "' --to '" + made + "'").exitCode, 0) << seed.path();
+        documents.push_back(made + ".json");
+        ASSERT_EQ(Tavrinctl("export '" + made + "' > '" + documents.back() + "'").exitCode, 0);
+    }
+    documents.push_back(files_.File("sample.json"));
+    ASSERT_EQ(Tavrinctl("export '" + sample + "' > '" + documents.back() + "'").exitCode, 0);
+    for (const std::string& document : documents)
+        EXPECT_EQ(valid(document), "") << document << ":\n" << ReadBytes(document).substr(0, 2000);
+
+    std::ofstream(files_.File("loose.json")) << R"({"format": "tavrin-profiles", "version": 1,
+        "profiles": [{"profile": 1, "keys": {"A": {"key": "B", "macro": 3}}}]})";
+    EXPECT_NE(valid(files_.File("loose.json")), "") << "two members that say what a key does";
 }
 
 TEST_F(TavrinctlProcess, RestoreReadsStandardInput)

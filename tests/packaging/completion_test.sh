@@ -37,9 +37,10 @@ expect() {
 }
 
 expect "tavrinctl d|" "doctor"
-expect "tavrinctl |" "--help backup colours doctor help info lighting profile restore show validate"
+expect "tavrinctl |" "--help backup colours doctor export help import info lighting profile restore show validate"
 expect "tavrinctl profile |" "--help 1 2 3"
 expect "tavrinctl show x.tvn --j|" "--json"
+expect "tavrinctl import x.json --|" "--help --restore --to"
 expect "tavrinctl restore -|" "--help"
 expect "tavrinctl lighting --direction s|" "spread"
 expect "tavrinctl lighting --li|" "--list-effects"
