@@ -47,7 +47,8 @@ std::string FileOf(bool largest)
     for (std::size_t number = 0; number < records; ++number) {
         const std::size_t record = largest ? number : number + 1;
         data->records[record].kind = number % 2 ? model::KIND_TEXT : model::KIND_PROGRAM;
-        data->SetText(record, std::u16string(largest ? profiles::kMaxTextUnits : 30, static_cast<char16_t>(u'a' + number % 26)));
+        data->SetText(
+            record, std::u16string(largest ? profiles::kMaxTextUnits : 30, static_cast<char16_t>(u'a' + number % 26)));
     }
     std::lock_guard lock(data->lock);
     return profiles::EncodeProfileFile(*data).value_or("");
@@ -72,10 +73,11 @@ void BM_ImportProfileJson(benchmark::State& state)
     const std::string file = FileOf(state.range(0) != 0);
     std::string document;
     profiles::ExportProfileJson(file, EnglishTexts(), document);
+    if (profiles::ImportProfileJson(document, {}, EnglishTexts()).fileBytes != file)
+        state.SkipWithError("the import gave another file");
     for (auto _ : state) {
         const profiles::ProfileJsonImport imported = profiles::ImportProfileJson(document, {}, EnglishTexts());
-        if (imported.fileBytes != file)
-            state.SkipWithError("the import gave another file");
+        benchmark::DoNotOptimize(imported.fileBytes.data());
     }
     state.counters["document_MB"] = static_cast<double>(document.size()) / (1 << 20);
 }

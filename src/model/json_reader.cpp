@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "model/text_encoding.h"
+
 namespace tavrin::model {
 
 namespace {
@@ -101,7 +103,7 @@ bool JsonReader::BeginObject()
     return true;
 }
 
-bool JsonReader::NextMember(std::u16string& name)
+bool JsonReader::NextMember(std::string& name)
 {
     SkipSpace();
     if (Failed() || first_.empty())
@@ -216,6 +218,13 @@ bool JsonReader::ReadString(std::u16string& text)
     if (!Expect('"', "a string was expected"))
         return false;
     while (true) {
+        // Plain ASCII goes over in runs: texts are mostly that.
+        std::size_t run = at_;
+        while (run < text_.size() && static_cast<unsigned char>(text_[run]) >= 0x20
+            && static_cast<unsigned char>(text_[run]) < 0x80 && text_[run] != '"' && text_[run] != '\\')
+            ++run;
+        text.append(text_.begin() + static_cast<std::ptrdiff_t>(at_), text_.begin() + static_cast<std::ptrdiff_t>(run));
+        at_ = run;
         if (at_ >= text_.size())
             return Fail("the string is not closed");
         const char c = text_[at_];
@@ -235,6 +244,45 @@ bool JsonReader::ReadString(std::u16string& text)
             return false;
         AppendUtf16(text, point);
     }
+}
+
+bool JsonReader::ReadString(std::string& text)
+{
+    SkipSpace();
+    // Names and words are plain ASCII but for rare exceptions, which take the general path.
+    if (at_ < text_.size() && text_[at_] == '"') {
+        std::size_t end = at_ + 1;
+        while (end < text_.size() && static_cast<unsigned char>(text_[end]) >= 0x20
+            && static_cast<unsigned char>(text_[end]) < 0x80 && text_[end] != '"' && text_[end] != '\\')
+            ++end;
+        if (end < text_.size() && text_[end] == '"') {
+            text.assign(text_.substr(at_ + 1, end - at_ - 1));
+            at_ = end + 1;
+            return true;
+        }
+    }
+    std::u16string units;
+    if (!ReadString(units))
+        return false;
+    text = Utf8FromUtf16(units);
+    return true;
+}
+
+bool JsonReader::ReadPlainString(std::string_view& text)
+{
+    if (!Expect('"', "a string was expected"))
+        return false;
+    const std::size_t start = at_;
+    while (at_ < text_.size() && text_[at_] != '"') {
+        const auto c = static_cast<unsigned char>(text_[at_]);
+        if (c < 0x20 || c >= 0x80 || c == '\\')
+            return Fail("only plain ASCII characters belong in this string");
+        ++at_;
+    }
+    if (at_ >= text_.size())
+        return Fail("the string is not closed");
+    text = text_.substr(start, at_++ - start);
+    return true;
 }
 
 bool JsonReader::ReadInteger(std::int64_t& number)
@@ -297,6 +345,7 @@ bool JsonReader::ReadBoolean(bool& value)
 bool JsonReader::SkipValue(int depth)
 {
     std::u16string scratch;
+    std::string name;
     switch (Peek()) {
     case Kind::Null:
         return ReadLiteral("null");
@@ -350,7 +399,7 @@ bool JsonReader::SkipValue(int depth)
             return Fail("the document is nested too deeply");
         if (!BeginObject())
             return false;
-        while (NextMember(scratch))
+        while (NextMember(name))
             if (!SkipValue(depth - 1))
                 return false;
         return !Failed();

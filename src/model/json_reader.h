@@ -24,13 +24,17 @@ public:
     // '{' of an object, then its members one by one: true with the member's name, false once the
     // closing '}' is read (or on an error).
     bool BeginObject();
-    bool NextMember(std::u16string& name);
+    bool NextMember(std::string& name);
     // '[' of an array, then true before each item and false once the closing ']' is read.
     bool BeginArray();
     bool NextItem();
 
     // Strings as UTF-16 units; "\uD800" and its kin give lone surrogates, as texts may hold them.
     bool ReadString(std::u16string& text);
+    // The same as UTF-8 (lone surrogates become U+FFFD), for names and words.
+    bool ReadString(std::string& text);
+    // A string of printable ASCII without escapes (hexadecimal, names), as a view into the text.
+    bool ReadPlainString(std::string_view& text);
     // A whole number within the 64-bit range: no fraction, exponent or leading zero.
     bool ReadInteger(std::int64_t& number);
     bool ReadBoolean(bool& value);

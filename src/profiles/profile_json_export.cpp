@@ -1,5 +1,6 @@
 // Writing the JSON form: the readable part from the decoded file, then, when importing that part
 // alone would not give the file's own bytes, the bytes that differ as "raw" patches.
+#include <algorithm>
 #include <memory>
 
 #include "model/macro_record.h"
@@ -196,10 +197,12 @@ private:
 void AppendHex(std::string& out, std::string_view bytes)
 {
     static constexpr char kDigits[] = "0123456789abcdef";
+    std::size_t at = out.size();
+    out.resize(at + 2 * bytes.size());
     for (const char c : bytes) {
         const auto byte = static_cast<unsigned char>(c);
-        out += kDigits[byte >> 4];
-        out += kDigits[byte & 0x0F];
+        out[at++] = kDigits[byte >> 4];
+        out[at++] = kDigits[byte & 0x0F];
     }
 }
 
@@ -213,7 +216,17 @@ void AppendRaw(std::string& out, std::string_view made, std::string_view file)
         return file[i] != madeByte || (i + 1 == size && size > made.size());
     };
     std::string patches;
+    const std::size_t common = std::min(made.size(), size);
     for (std::size_t at = 0; at < size;) {
+        if (at < common) {  // equal stretches are skipped a word at a time
+            at = static_cast<std::size_t>(
+                std::mismatch(file.begin() + static_cast<std::ptrdiff_t>(at),
+                    file.begin() + static_cast<std::ptrdiff_t>(common), made.begin() + static_cast<std::ptrdiff_t>(at))
+                    .first
+                - file.begin());
+            if (at == size)
+                break;
+        }
         if (!differs(at)) {
             ++at;
             continue;

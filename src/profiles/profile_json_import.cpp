@@ -19,6 +19,7 @@ namespace tavrin::profiles {
 namespace {
 
 constexpr std::size_t kMaxErrors = 50;
+static_assert(model::kMaxMacroActions == 2000, "said in a message");
 constexpr std::int64_t kMaxU16 = 0xFFFF;
 constexpr std::int64_t kMaxU32 = 0xFFFFFFFF;
 // Deep enough for any value a member of the form may hold by mistake.
@@ -31,7 +32,7 @@ bool HasText(std::uint16_t kind)
     return kind == model::KIND_PROGRAM || kind == model::KIND_TEXT;
 }
 
-std::string Quoted(std::u16string_view text)
+std::string Quoted(std::string_view text)
 {
     std::string out;
     AppendJsonString(out, text);
@@ -60,6 +61,57 @@ struct RawBytes {
     std::vector<RawPatch> patches;
 };
 
+// Where a value lies in the document, put into words only when an error names it: documents hold
+// hundreds of thousands of values, and only mistakes need their place spelled out.
+class Path {
+public:
+    Path() = default;
+    Path Member(std::string_view name) const { return Path(this, Step::Member, name, 0); }
+    Path Key(std::string_view name) const { return Path(this, Step::Key, name, 0); }
+    Path Item(std::size_t index) const { return Path(this, Step::Item, {}, index); }
+
+    // "profiles[1].keys[\"Caps Lock\"]"
+    std::string Text() const
+    {
+        std::string text = parent_ ? parent_->Text() : std::string();
+        switch (step_) {
+        case Step::Member:
+            if (!text.empty())
+                text += '.';
+            text += name_;
+            break;
+        case Step::Key:
+            text += '[';
+            AppendJsonString(text, name_);
+            text += ']';
+            break;
+        case Step::Item:
+            text += '[';
+            text += std::to_string(index_);
+            text += ']';
+            break;
+        case Step::Root:
+            break;
+        }
+        return text;
+    }
+
+private:
+    enum class Step { Root, Member, Key, Item };
+    Path(const Path* parent, Step step, std::string_view name, std::size_t index)
+        : parent_(parent)
+        , step_(step)
+        , name_(name)
+        , index_(index)
+    {
+    }
+
+    const Path* parent_ = nullptr;
+    Step step_ = Step::Root;
+    std::string_view name_;
+    std::size_t index_ = 0;
+};
+
 class DocumentReader {
 public:
     DocumentReader(std::string_view document, const ProfileJsonTerms& terms, std::vector<std::string>& errors)
@@ -78,9 +130,8 @@ public:
         json_.BeginObject();
         bool sawFormat = false;
         bool sawVersion = false;
-        std::u16string name;
-        while (json_.NextMember(name)) {
-            const std::string member = model::Utf8FromUtf16(name);
+        std::string member;
+        while (json_.NextMember(member)) {
             if (member == "format") {
                 sawFormat = true;
                 ReadFormat();
@@ -89,16 +140,16 @@ public:
                 ReadVersion();
             } else if (member == "whole") {
                 bool value = false;
-                if (Expect(Kind::Boolean, "whole", "true or false") && json_.ReadBoolean(value))
+                if (Expect(Kind::Boolean, root_.Member("whole"), "true or false") && json_.ReadBoolean(value))
                     whole_ = value;
             } else if (member == "profiles") {
-                ReadArray("profiles", [this](const std::string& path) { ReadProfile(path); });
+                ReadArray(root_.Member("profiles"), [this](const Path& path) { ReadProfile(path); });
             } else if (member == "macros") {
-                ReadArray("macros", [this](const std::string& path) { ReadMacro(path); });
+                ReadArray(root_.Member("macros"), [this](const Path& path) { ReadMacro(path); });
             } else if (member == "raw") {
                 ReadRaw();
             } else {
-                UnknownMember("", member);
+                UnknownMember(root_, member);
             }
         }
         if (!json_.Failed() && !json_.AtEnd())
@@ -122,30 +173,27 @@ public:
     }
 
     bool Whole() const { return whole_; }
-    const std::array<std::optional<NamedProfile>, kJsonProfiles>& Profiles() const { return profiles_; }
+    std::array<std::optional<NamedProfile>, kJsonProfiles>& Profiles() { return profiles_; }
     const model::MacroList& Macros() const { return macros_; }
     const std::optional<RawBytes>& Raw() const { return raw_; }
 
-    void Error(const std::string& path, const std::string& what)
+    // A mistake at a place in the document, or at one named in words ("(base file)").
+    void Error(const Path& path, const std::string& what) { Error(path.Text(), what); }
+    void Error(std::string_view place, const std::string& what)
     {
         if (++errorCount_ <= kMaxErrors)
-            errors_.push_back(path + ": " + what);
+            errors_.push_back(std::string(place) + ": " + what);
     }
 
 private:
-    static std::string Join(const std::string& path, std::string_view member)
+    void UnknownMember(const Path& path, const std::string& member)
     {
-        return path.empty() ? std::string(member) : path + "." + std::string(member);
-    }
-
-    void UnknownMember(const std::string& path, const std::string& member)
-    {
-        Error(Join(path, member), "unknown member");
+        Error(path.Member(member), "unknown member");
         json_.SkipValue(kSkipDepth);
     }
 
     // Whether the next value is of that kind; if not, says what was expected and passes over it.
-    bool Expect(Kind kind, const std::string& path, std::string_view what)
+    bool Expect(Kind kind, const Path& path, std::string_view what)
     {
         if (json_.Peek() == kind)
             return true;
@@ -155,7 +203,7 @@ private:
         return false;
     }
 
-    std::optional<std::int64_t> Integer(const std::string& path, std::int64_t least, std::int64_t most)
+    std::optional<std::int64_t> Integer(const Path& path, std::int64_t least, std::int64_t most)
     {
         std::int64_t number = 0;
         if (!Expect(Kind::Number, path, "a whole number") || !json_.ReadInteger(number))
@@ -167,7 +215,7 @@ private:
         return number;
     }
 
-    std::optional<std::u16string> String(const std::string& path)
+    std::optional<std::u16string> String(const Path& path)
     {
         std::u16string text;
         if (!Expect(Kind::String, path, "a string") || !json_.ReadString(text))
@@ -175,32 +223,41 @@ private:
         return text;
     }
 
-    template<typename ReadItem> void ReadArray(const std::string& path, ReadItem readItem)
+    // A name or word of the form, as UTF-8.
+    std::optional<std::string> Word(const Path& path)
+    {
+        std::string word;
+        if (!Expect(Kind::String, path, "a string") || !json_.ReadString(word))
+            return std::nullopt;
+        return word;
+    }
+
+    template<typename ReadItem> void ReadArray(const Path& path, ReadItem readItem)
     {
         if (!Expect(Kind::Array, path, "an array"))
             return;
         json_.BeginArray();
         for (std::size_t i = 0; json_.NextItem(); ++i)
-            readItem(path + "[" + std::to_string(i) + "]");
+            readItem(path.Item(i));
     }
 
     void ReadFormat()
     {
-        const auto format = String("format");
-        if (format && model::Utf8FromUtf16(*format) != kProfileJsonFormat)
+        const auto format = Word(root_.Member("format"));
+        if (format && *format != kProfileJsonFormat)
             Error("format", Quoted(*format) + " is not \"tavrin-profiles\"");
     }
 
     void ReadVersion()
     {
         std::int64_t version = 0;
-        if (!Expect(Kind::Number, "version", "a whole number") || !json_.ReadInteger(version))
+        if (!Expect(Kind::Number, root_.Member("version"), "a whole number") || !json_.ReadInteger(version))
             return;
         if (version != kProfileJsonVersion)
             Error("version", std::to_string(version) + " is not a version this program reads (it reads 1)");
     }
 
-    void ReadProfile(const std::string& path)
+    void ReadProfile(const Path& path)
     {
         if (!Expect(Kind::Object, path, "an object"))
             return;
@@ -208,18 +265,17 @@ private:
         NamedProfile profile;
         std::optional<std::int64_t> number;
         std::bitset<model::kRecordsPerBlock> named;
-        std::u16string name;
-        while (json_.NextMember(name)) {
-            const std::string member = model::Utf8FromUtf16(name);
+        std::string member;
+        while (json_.NextMember(member)) {
             if (member == "profile") {
-                number = Integer(Join(path, member), 1, kJsonProfiles);
+                number = Integer(path.Member(member), 1, kJsonProfiles);
             } else if (member == "keys") {
-                ReadKeys(Join(path, member), profile, named);
+                ReadKeys(path.Member(member), profile, named);
             } else if (member == "gKeysBank1" || member == "gKeysBank2") {
-                ReadGKeys(Join(path, member), member.back() - '1', profile, named);
+                ReadGKeys(path.Member(member), member.back() - '1', profile, named);
             } else if (member == "colourKeyRecords") {
                 profile.colourKeyRecords.emplace();
-                ReadArray(Join(path, member), [&](const std::string& item) {
+                ReadArray(path.Member(member), [&](const Path& item) {
                     if (const auto record = Integer(item, 0, model::kRecordsPerBlock - 1))
                         profile.colourKeyRecords->push_back(static_cast<std::size_t>(*record));
                 });
@@ -230,30 +286,30 @@ private:
         if (json_.Failed())
             return;
         if (!number) {
-            Error(Join(path, "profile"), "missing: which profile, 1 to 3");
+            Error(path.Member("profile"), "missing: which profile, 1 to 3");
             return;
         }
         auto& slot = profiles_[static_cast<std::size_t>(*number - 1)];
         if (slot) {
-            Error(Join(path, "profile"), "profile " + std::to_string(*number) + " is described twice");
+            Error(path.Member("profile"), "profile " + std::to_string(*number) + " is described twice");
             return;
         }
         slot = std::move(profile);
     }
 
-    void ReadKeys(const std::string& path, NamedProfile& profile, std::bitset<model::kRecordsPerBlock>& named)
+    void ReadKeys(const Path& path, NamedProfile& profile, std::bitset<model::kRecordsPerBlock>& named)
     {
         if (!Expect(Kind::Object, path, "an object of keys"))
             return;
         json_.BeginObject();
-        std::u16string name;
+        std::string name;
         while (json_.NextMember(name)) {
-            const std::string keyPath = path + "[" + Quoted(name) + "]";
-            const std::optional<std::size_t> record = terms_.Record(model::Utf8FromUtf16(name));
+            const Path keyPath = path.Key(name);
+            const std::optional<std::size_t> record = terms_.Record(name);
             if (!record || model::IsGKeyRecord(*record)) {
                 Error(keyPath,
                     record ? std::string("a G key: name it in gKeysBank1 or gKeysBank2")
-                           : "no key of this keyboard has this name" + terms_.KeyHint(model::Utf8FromUtf16(name)));
+                           : "no key of this keyboard has this name" + terms_.KeyHint(name));
                 json_.SkipValue(kSkipDepth);
                 continue;
             }
@@ -261,16 +317,15 @@ private:
         }
     }
 
-    void ReadGKeys(
-        const std::string& path, int bank, NamedProfile& profile, std::bitset<model::kRecordsPerBlock>& named)
+    void ReadGKeys(const Path& path, int bank, NamedProfile& profile, std::bitset<model::kRecordsPerBlock>& named)
     {
         if (!Expect(Kind::Object, path, "an object of G keys"))
             return;
         json_.BeginObject();
-        std::u16string name;
+        std::string name;
         while (json_.NextMember(name)) {
-            const std::string keyPath = path + "[" + Quoted(name) + "]";
-            const std::optional<int> g = GKeyOfName(model::Utf8FromUtf16(name));
+            const Path keyPath = path.Key(name);
+            const std::optional<int> g = GKeyOfName(name);
             if (!g) {
                 Error(keyPath, "the G keys are named G1 to G9");
                 json_.SkipValue(kSkipDepth);
@@ -281,7 +336,7 @@ private:
     }
 
     void ReadNamedRecord(
-        const std::string& path, std::size_t record, NamedProfile& profile, std::bitset<model::kRecordsPerBlock>& named)
+        const Path& path, std::size_t record, NamedProfile& profile, std::bitset<model::kRecordsPerBlock>& named)
     {
         std::optional<NamedRecord> read = ReadAssignment(path, record);
         if (!read)
@@ -296,7 +351,7 @@ private:
 
     // One key's assignment: one member that says what the key does, and the fields it leaves at
     // their default when they differ.
-    std::optional<NamedRecord> ReadAssignment(const std::string& path, std::size_t record)
+    std::optional<NamedRecord> ReadAssignment(const Path& path, std::size_t record)
     {
         if (!Expect(Kind::Object, path, "an object such as {\"key\": \"A\"} or {\"default\": true}"))
             return std::nullopt;
@@ -309,10 +364,9 @@ private:
         std::optional<std::int64_t> aux;
         std::optional<std::string> auxMember;
         bool valid = true;
-        std::u16string name;
-        while (json_.NextMember(name)) {
-            const std::string member = model::Utf8FromUtf16(name);
-            const std::string memberPath = Join(path, member);
+        std::string member;
+        while (json_.NextMember(member)) {
+            const Path memberPath = path.Member(member);
             std::optional<std::uint16_t> kind;
             if (member == "value") {
                 value = Integer(memberPath, 0, kMaxU32);
@@ -353,10 +407,10 @@ private:
                 kind = model::KIND_MACRO;
             } else if (member == "key" || member == "media" || member == "function") {
                 kind = member == "key" ? model::KIND_KEY : member == "media" ? model::KIND_MEDIA : model::KIND_FUNCTION;
-                const auto word = String(memberPath);
+                const auto word = Word(memberPath);
                 std::optional<std::uint32_t> found;
                 if (word) {
-                    const std::string text = model::Utf8FromUtf16(*word);
+                    const std::string& text = *word;
                     if (member == "key") {
                         if (const auto code = terms_.KeyCode(text))
                             found = *code;
@@ -395,11 +449,11 @@ private:
             return std::nullopt;
         }
         if (auxMember == "cycles" && *saying != "macro") {
-            Error(Join(path, "cycles"), "only a macro key has cycles");
+            Error(path.Member("cycles"), "only a macro key has cycles");
             valid = false;
         }
         if (value && HasText(named.fields.kind)) {
-            Error(Join(path, "value"), "a program or text key's value is where its text lies, set when saved");
+            Error(path.Member("value"), "a program or text key's value is where its text lies, set when saved");
             valid = false;
         }
         if (!valid)
@@ -413,7 +467,7 @@ private:
         return named;
     }
 
-    void ReadMacro(const std::string& path)
+    void ReadMacro(const Path& path)
     {
         if (!Expect(Kind::Object, path, "an object"))
             return;
@@ -422,10 +476,9 @@ private:
         macro->cycles = 1;
         bool hasId = false;
         bool valid = true;
-        std::u16string name;
-        while (json_.NextMember(name)) {
-            const std::string member = model::Utf8FromUtf16(name);
-            const std::string memberPath = Join(path, member);
+        std::string member;
+        while (json_.NextMember(member)) {
+            const Path memberPath = path.Member(member);
             if (member == "id") {
                 const auto id = Integer(memberPath, 0, kMaxU16);
                 hasId = id.has_value();
@@ -442,8 +495,8 @@ private:
                 if (json_.Peek() == Kind::Number) {
                     if (const auto number = Integer(memberPath, 0, kMaxU16))
                         mode = static_cast<std::uint16_t>(*number);
-                } else if (const auto word = String(memberPath)) {
-                    mode = ProfileJsonTerms::PlayMode(model::Utf8FromUtf16(*word));
+                } else if (const auto word = Word(memberPath)) {
+                    mode = ProfileJsonTerms::PlayMode(*word);
                     if (!mode)
                         Error(
                             memberPath, "unknown play mode " + Quoted(*word) + " (once, repeat, until-pressed-again)");
@@ -456,11 +509,10 @@ private:
                 macro->cycles = static_cast<std::uint8_t>(cycles.value_or(0));
             } else if (member == "actions") {
                 macro->actionCount = 0;
-                ReadArray(memberPath, [&](const std::string& item) {
+                ReadArray(memberPath, [&](const Path& item) {
                     if (macro->actionCount == model::kMaxMacroActions) {
                         if (valid)
-                            Error(
-                                item, "a macro holds at most " + std::to_string(model::kMaxMacroActions) + " actions");
+                            Error(item, "a macro holds at most 2000 actions");
                         valid = false;
                         json_.SkipValue(kSkipDepth);
                         return;
@@ -478,7 +530,7 @@ private:
         if (json_.Failed())
             return;
         if (!hasId) {
-            Error(Join(path, "id"), "missing: the macro's number, which keys name");
+            Error(path.Member("id"), "missing: the macro's number, which keys name");
             valid = false;
         }
         if (macros_.size() == model::kMaxMacros) {
@@ -491,7 +543,7 @@ private:
             macros_.push_back(*macro);
     }
 
-    std::optional<model::MacroAction> ReadAction(const std::string& path)
+    std::optional<model::MacroAction> ReadAction(const Path& path)
     {
         if (!Expect(Kind::Object, path, "an object such as {\"delay\": 50, \"press\": \"A\"}"))
             return std::nullopt;
@@ -499,10 +551,9 @@ private:
         model::MacroAction action{};
         bool hasKey = false;
         bool valid = true;
-        std::u16string name;
-        while (json_.NextMember(name)) {
-            const std::string member = model::Utf8FromUtf16(name);
-            const std::string memberPath = Join(path, member);
+        std::string member;
+        while (json_.NextMember(member)) {
+            const Path memberPath = path.Member(member);
             if (member == "delay") {
                 const auto delay = Integer(memberPath, 0, kMaxU32);
                 valid = valid && delay;
@@ -518,10 +569,10 @@ private:
                 if (json_.Peek() == Kind::Number) {
                     if (const auto number = Integer(memberPath, 0, kMaxU16))
                         code = static_cast<std::uint16_t>(*number);
-                } else if (const auto word = String(memberPath)) {
-                    code = terms_.KeyCode(model::Utf8FromUtf16(*word));
+                } else if (const auto word = Word(memberPath)) {
+                    code = terms_.KeyCode(*word);
                     if (!code)
-                        Error(memberPath, "unknown key " + Quoted(*word) + terms_.KeyHint(model::Utf8FromUtf16(*word)));
+                        Error(memberPath, "unknown key " + Quoted(*word) + terms_.KeyHint(*word));
                 }
                 valid = valid && code;
                 action.key = code.value_or(0);
@@ -539,22 +590,22 @@ private:
 
     void ReadRaw()
     {
-        if (!Expect(Kind::Object, "raw", "an object"))
+        const Path rawPath = root_.Member("raw");
+        if (!Expect(Kind::Object, rawPath, "an object"))
             return;
         json_.BeginObject();
         RawBytes raw;
         bool hasLength = false;
-        std::u16string name;
-        while (json_.NextMember(name)) {
-            const std::string member = model::Utf8FromUtf16(name);
+        std::string member;
+        while (json_.NextMember(member)) {
             if (member == "length") {
-                const auto length = Integer("raw.length", kKeyAreaSize, kLargestProfileFile);
+                const auto length = Integer(rawPath.Member("length"), kKeyAreaSize, kLargestProfileFile);
                 hasLength = length.has_value();
                 raw.length = static_cast<std::size_t>(length.value_or(0));
             } else if (member == "patches") {
-                ReadArray("raw.patches", [&](const std::string& item) { ReadPatch(item, raw); });
+                ReadArray(rawPath.Member("patches"), [&](const Path& item) { ReadPatch(item, raw); });
             } else {
-                UnknownMember("raw", member);
+                UnknownMember(rawPath, member);
             }
         }
         if (json_.Failed())
@@ -564,22 +615,22 @@ private:
         raw_ = std::move(raw);
     }
 
-    void ReadPatch(const std::string& path, RawBytes& raw)
+    void ReadPatch(const Path& path, RawBytes& raw)
     {
         if (!Expect(Kind::Object, path, "an object such as {\"at\": 64, \"hex\": \"00ff\"}"))
             return;
         json_.BeginObject();
         std::optional<std::int64_t> at;
-        std::optional<std::u16string> hex;
-        std::u16string name;
-        while (json_.NextMember(name)) {
-            const std::string member = model::Utf8FromUtf16(name);
+        std::optional<std::string_view> hex;
+        std::string member;
+        while (json_.NextMember(member)) {
+            std::string_view digits;
             if (member == "at")
-                at = Integer(Join(path, member), 0, kLargestProfileFile);
-            else if (member == "hex")
-                hex = String(Join(path, member));
-            else
+                at = Integer(path.Member(member), 0, kLargestProfileFile);
+            else if (member != "hex")
                 UnknownMember(path, member);
+            else if (Expect(Kind::String, path.Member(member), "a string") && json_.ReadPlainString(digits))
+                hex = digits;
         }
         if (json_.Failed())
             return;
@@ -589,35 +640,36 @@ private:
         }
         const std::size_t start = static_cast<std::size_t>(*at);
         if (!raw.patches.empty() && start < raw.patches.back().at + raw.patches.back().bytes.size()) {
-            Error(Join(path, "at"), "patches go in order and do not overlap");
+            Error(path.Member("at"), "patches go in order and do not overlap");
             return;
         }
         RawPatch patch{start, {}};
-        patch.bytes.reserve(hex->size() / 2);
+        patch.bytes.resize(hex->size() / 2);
         for (std::size_t i = 0; i < hex->size(); i += 2) {
             const int high = HexValue((*hex)[i]);
             const int low = HexValue((*hex)[i + 1]);
             if (high < 0 || low < 0) {
-                Error(Join(path, "hex"), "not hexadecimal");
+                Error(path.Member("hex"), "not hexadecimal");
                 return;
             }
-            patch.bytes += static_cast<char>(high * 16 + low);
+            patch.bytes[i / 2] = static_cast<char>(high * 16 + low);
         }
         raw.patches.push_back(std::move(patch));
     }
 
-    static int HexValue(char16_t c)
+    static int HexValue(char c)
     {
-        if (c >= u'0' && c <= u'9')
-            return c - u'0';
-        if (c >= u'a' && c <= u'f')
-            return c - u'a' + 10;
-        if (c >= u'A' && c <= u'F')
-            return c - u'A' + 10;
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        if (c >= 'a' && c <= 'f')
+            return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F')
+            return c - 'A' + 10;
         return -1;
     }
 
     model::JsonReader json_;
+    const Path root_;
     const ProfileJsonTerms& terms_;
     std::vector<std::string>& errors_;
     std::size_t errorCount_ = 0;
@@ -638,7 +690,7 @@ void MakeFresh(ProfileData& data)
             data.Record(profile, r) = DefaultRecordOf(profile, r);
 }
 
-void PutProfile(const NamedProfile& named, int profile, bool whole, ProfileData& data)
+void PutProfile(NamedProfile&& named, int profile, bool whole, ProfileData& data)
 {
     if (whole) {
         for (std::size_t r = 0; r < model::kRecordsPerBlock; ++r) {
@@ -646,14 +698,14 @@ void PutProfile(const NamedProfile& named, int profile, bool whole, ProfileData&
             data.SetText(model::RecordNumber(profile, r), std::nullopt);
         }
     }
-    for (const NamedRecord& record : named.records) {
+    for (NamedRecord& record : named.records) {
         model::KeyRecord& target = data.Record(profile, record.record);
         const std::uint32_t colourMark = target.colourKeyFlag;
         const std::uint32_t reserved = target.reserved;
         target = record.fields;
         target.colourKeyFlag = colourMark;
         target.reserved = reserved;
-        data.SetText(model::RecordNumber(profile, record.record), record.text);
+        data.SetText(model::RecordNumber(profile, record.record), std::move(record.text));
     }
     if (named.colourKeyRecords || whole) {
         for (std::size_t r = 0; r < model::kRecordsPerBlock; ++r)
@@ -753,10 +805,11 @@ ProfileJsonImport ImportProfileJson(
         MakeFresh(*data);
     else if (!DecodeProfileFile(baseFile, *data))
         reader.Error("(base file)", "not a profile file that can be read");
-    for (int profile = 0; profile < kJsonProfiles; ++profile)
-        if (reader.Profiles()[static_cast<std::size_t>(profile)] || reader.Whole())
-            PutProfile(reader.Profiles()[static_cast<std::size_t>(profile)].value_or(NamedProfile{}), profile,
-                reader.Whole(), *data);
+    for (int profile = 0; profile < kJsonProfiles; ++profile) {
+        std::optional<NamedProfile>& named = reader.Profiles()[static_cast<std::size_t>(profile)];
+        if (named || reader.Whole())
+            PutProfile(named ? std::move(*named) : NamedProfile{}, profile, reader.Whole(), *data);
+    }
     if (!PutMacros(reader.Macros(), reader.Whole(), *data))
         reader.Error("macros", "with the base file's macros, more than 100");
     std::optional<std::string> file;

@@ -111,6 +111,7 @@ std::string ProfileJsonTerms::KeyHint(std::string_view name) const
     names.reserve(keyCodes_.size());
     for (const auto& entry : keyCodes_)
         names.push_back(entry.first);
+    std::sort(names.begin(), names.end());  // the same hint whatever the table's order
     return HintFrom(name, names);
 }
 
@@ -160,7 +161,7 @@ std::optional<std::string> ProfileJsonTerms::KeyName(std::uint32_t code) const
 
 std::optional<model::KeyCode> ProfileJsonTerms::KeyCode(std::string_view name) const
 {
-    if (const auto found = keyCodes_.find(name); found != keyCodes_.end())
+    if (const auto found = keyCodes_.find(std::string(name)); found != keyCodes_.end())
         return found->second;
     if (const auto code = NumberAfter(name, kKeyPrefix, 16, 3))
         return static_cast<model::KeyCode>(*code);
@@ -180,7 +181,7 @@ std::string ProfileJsonTerms::RecordName(std::size_t record) const
 
 std::optional<std::size_t> ProfileJsonTerms::Record(std::string_view name) const
 {
-    if (const auto code = keyCodes_.find(name); code != keyCodes_.end()) {
+    if (const auto code = keyCodes_.find(std::string(name)); code != keyCodes_.end()) {
         const model::KeyIndex index = model::IndexFromCode(code->second);
         if (index != 0 && index < model::kKeyTableRows)
             return index;
@@ -254,6 +255,20 @@ void AppendJsonString(std::string& out, std::u16string_view text)
 {
     out += '"';
     for (std::size_t i = 0; i < text.size(); ++i) {
+        // Printable ASCII needs no escape: it goes over in runs.
+        std::size_t run = i;
+        while (run < text.size() && text[run] >= 0x20 && text[run] < 0x7F && text[run] != u'"' && text[run] != u'\\')
+            ++run;
+        if (run > i) {
+            const std::size_t start = out.size();
+            out.resize(start + (run - i));
+            std::transform(text.begin() + static_cast<std::ptrdiff_t>(i),
+                text.begin() + static_cast<std::ptrdiff_t>(run), out.begin() + static_cast<std::ptrdiff_t>(start),
+                [](char16_t unit) { return static_cast<char>(unit); });
+            i = run;
+            if (i == text.size())
+                break;
+        }
         const char16_t unit = text[i];
         const bool high = unit >= 0xD800 && unit <= 0xDBFF;
         const bool paired = high && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF;

@@ -4,10 +4,10 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "model/key_record.h"
@@ -56,7 +56,7 @@ public:
     static std::optional<std::uint16_t> PlayMode(std::string_view name);
 
 private:
-    std::map<std::string, model::KeyCode, std::less<>> keyCodes_;
+    std::unordered_map<std::string, model::KeyCode> keyCodes_;
     std::vector<std::string> mediaNames_;
     std::vector<std::string> functionNames_;
 };

@@ -7,8 +7,8 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 #include <thread>
+#include <vector>
 
 #include "model/key_table.h"
 #include "profiles/profile_file.h"
@@ -230,7 +230,8 @@ TEST_F(TavrinctlProcess, ExportImportGivesTheSameFileAndAPartialDocumentChangesO
         "profiles": [{"profile": 1, "keys": {"Caps Lock": {"function": "Coppy"}, "Tab": {"key": "Nope"}}}]})";
     const ToolRun bad = Tavrinctl("import '" + files_.File("bad.json") + "' --to '" + copy + "' --restore");
     EXPECT_EQ(bad.exitCode, 2);
-    EXPECT_NE(bad.err.find(R"(profiles[0].keys["Caps Lock"].function: unknown function "Coppy" (did you mean "Copy"?))"),
+    EXPECT_NE(
+        bad.err.find(R"(profiles[0].keys["Caps Lock"].function: unknown function "Coppy" (did you mean "Copy"?))"),
         std::string::npos)
         << bad.err;
     EXPECT_NE(bad.err.find(R"(profiles[0].keys["Tab"].key: unknown key "Nope")"), std::string::npos) << bad.err;
@@ -262,10 +263,11 @@ TEST_F(TavrinctlProcess, DocumentsFollowTheSchema)
     const std::string schema = TAVRIN_SOURCE_FOLDER "/docs/profile-json.schema.json";
     const auto valid = [&](const std::string& path) {
         int status = -1;
-        const std::string output = RunCommand("/usr/bin/python3 -c 'import json, sys, jsonschema; "
-                                              "jsonschema.validate(json.load(open(sys.argv[1])), json.load(open(sys.argv[2])))' '"
-                + path + "' '" + schema + "' 2>&1",
-            &status);
+        const std::string output
+            = RunCommand("/usr/bin/python3 -c 'import json, sys, jsonschema; "
+                         "jsonschema.validate(json.load(open(sys.argv[1])), json.load(open(sys.argv[2])))' '"
+                    + path + "' '" + schema + "' 2>&1",
+                &status);
         return status == 0 ? std::string() : output + " (exit " + std::to_string(status) + ")";
     };
     std::vector<std::string> documents;
