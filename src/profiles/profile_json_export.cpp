@@ -252,6 +252,41 @@ void AppendRaw(std::string& out, std::string_view made, std::string_view file)
     out += patches.empty() ? "]}" : "\n  ]}";
 }
 
+// Turns `data` into what importing its readable part gives: the fields that part names, a fresh
+// key section header, an empty fourth block and macros made anew from their fields. The import's
+// own path (MakeFresh and PutProfile) must give the same; the tests and the fuzz target import
+// every export to check it.
+void KeepOnlyTheReadablePart(ProfileData& data)
+{
+    data.keySectionHeader = NewKeySectionHeader();
+    for (int block = 0; block < static_cast<int>(model::kRecordBlocks); ++block) {
+        for (std::size_t r = 0; r < model::kRecordsPerBlock; ++r) {
+            model::KeyRecord& record = data.Record(block, r);
+            const bool text = record.kind == model::KIND_PROGRAM || record.kind == model::KIND_TEXT;
+            if (block >= kJsonProfiles) {
+                record = DefaultRecordOf(block, r);
+                data.SetText(model::RecordNumber(block, r), std::nullopt);
+                continue;
+            }
+            record.colourKeyFlag = record.colourKeyFlag != 0 ? 1 : 0;
+            record.reserved = 0;
+            if (text)
+                record.value = 0;
+        }
+    }
+    for (model::MacroRecord& macro : data.macros) {
+        model::MacroRecord made = model::EmptyMacroRecord();
+        model::SetMacroName(made, model::MacroName(macro));
+        made.cycles = macro.cycles;
+        made.playMode = macro.playMode;
+        made.id = macro.id;
+        made.actionCount = macro.actionCount;
+        for (std::size_t a = 0; a < macro.actionCount; ++a)
+            made.actions[a] = {macro.actions[a].delay, macro.actions[a].key, macro.actions[a].release != 0 ? std::uint16_t{1} : std::uint16_t{0}};
+        macro = made;
+    }
+}
+
 }  // namespace
 
 bool ExportProfileJson(std::string_view fileBytes, const model::LanguageTexts& english, std::string& out)
@@ -264,12 +299,13 @@ bool ExportProfileJson(std::string_view fileBytes, const model::LanguageTexts& e
     std::string document;
     document.reserve(4096 + data->textBytes * 2);
     DocumentWriter(*data, terms, document).Write();
-    data.reset();
     // What the readable part alone gives, which the raw bytes then mend.
-    const ProfileJsonImport readable = ImportProfileJson(document + "\n}\n", {}, english);
-    if (!readable.Succeeded())
+    std::lock_guard lock(data->lock);
+    KeepOnlyTheReadablePart(*data);
+    const std::optional<std::string> readable = EncodeProfileFile(*data);
+    if (!readable)
         return false;
-    AppendRaw(document, readable.fileBytes, fileBytes);
+    AppendRaw(document, *readable, fileBytes);
     document += "\n}\n";
     out = std::move(document);
     return true;

@@ -132,6 +132,13 @@ ProfileJsonTerms::ProfileJsonTerms(const model::LanguageTexts& english)
         if (!name.empty())
             keyCodes_.emplace(std::string(name), model::CodeFromIndex(static_cast<model::KeyIndex>(index)));
     }
+    keyNames_.resize(0x1000);
+    for (std::size_t index = 1; index < model::kKeyTableRows; ++index) {
+        const std::string_view name = model::KeyTableRow(static_cast<model::KeyIndex>(index)).englishName;
+        const model::KeyCode code = model::CodeFromIndex(static_cast<model::KeyIndex>(index));
+        if (!name.empty() && code < keyNames_.size() && model::IndexFromCode(code) == index && KeyCode(name) == code)
+            keyNames_[code] = name;
+    }
     for (std::size_t n = 0; n < model::kMediaFunctionCount; ++n) {
         const auto media = model::MediaFunction(static_cast<int>(n));
         mediaNames_.push_back(media ? KeyName(media->code).value_or("") : "");
@@ -145,15 +152,10 @@ ProfileJsonTerms::ProfileJsonTerms(const model::LanguageTexts& english)
 
 std::optional<std::string> ProfileJsonTerms::KeyName(std::uint32_t code) const
 {
-    if (code > 0xFFF)
+    if (code >= keyNames_.size())
         return std::nullopt;
-    const auto keyCode = static_cast<model::KeyCode>(code);
-    const model::KeyIndex index = model::IndexFromCode(keyCode);
-    if (index != 0 && index < model::kKeyTableRows) {
-        const std::string_view name = model::KeyTableRow(index).englishName;
-        if (!name.empty() && KeyCode(name) == keyCode)
-            return std::string(name);
-    }
+    if (!keyNames_[code].empty())
+        return std::string(keyNames_[code]);
     char text[16];
     std::snprintf(text, sizeof text, "key %03X", static_cast<unsigned>(code));
     return text;

@@ -57,6 +57,8 @@ public:
 
 private:
     std::unordered_map<std::string, model::KeyCode> keyCodes_;
+    // The name of each code up to 0xFFF that reads back as that code; empty for the others.
+    std::vector<std::string_view> keyNames_;
     std::vector<std::string> mediaNames_;
     std::vector<std::string> functionNames_;
 };
