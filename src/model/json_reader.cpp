@@ -273,15 +273,17 @@ bool JsonReader::ReadPlainString(std::string_view& text)
     if (!Expect('"', "a string was expected"))
         return false;
     const std::size_t start = at_;
-    while (at_ < text_.size() && text_[at_] != '"') {
-        const auto c = static_cast<unsigned char>(text_[at_]);
-        if (c < 0x20 || c >= 0x80 || c == '\\')
-            return Fail("only plain ASCII characters belong in this string");
-        ++at_;
-    }
-    if (at_ >= text_.size())
+    const std::size_t end = text_.find('"', start);
+    if (end == std::string_view::npos)
         return Fail("the string is not closed");
-    text = text_.substr(start, at_++ - start);
+    const std::string_view found = text_.substr(start, end - start);
+    if (!std::all_of(found.begin(), found.end(), [](char c) {
+            const auto byte = static_cast<unsigned char>(c);
+            return byte >= 0x20 && byte < 0x80 && byte != '\\';
+        }))
+        return Fail("only plain ASCII characters belong in this string");
+    at_ = end + 1;
+    text = found;
     return true;
 }
 

@@ -286,6 +286,30 @@ void ResetToDefault(ProfileData& data)
     CreateDefaultProfileData(data);
 }
 
+// Lays the texts out from `area` on (data.textBytes bytes, zero-filled by the caller) and points
+// each record's value at its text.
+void PackTextsInto(ProfileData& data, std::uint8_t* area)
+{
+    std::uint32_t offset = 0;
+    for (std::size_t r = 0; r < data.records.size(); ++r) {
+        const std::optional<std::u16string>& text = data.texts[r];
+        if (!text || !HasText(data.records[r]))
+            continue;
+        const std::uint32_t length = TextByteLength(*text);
+        if (std::uint64_t{offset} + length > data.textBytes)
+            continue;
+        std::uint8_t* out = area + offset;
+        if constexpr (kHostIsLittleEndian) {
+            std::memcpy(out, text->data(), 2 * text->size());
+        } else {
+            for (std::size_t u = 0; u < text->size(); ++u)
+                StoreU16(out + 2 * u, static_cast<std::uint16_t>((*text)[u]));
+        }
+        data.records[r].value = offset;
+        offset += length;
+    }
+}
+
 }  // namespace
 
 std::uint8_t FileHeaderChecksum(std::span<const std::uint8_t, kFileHeaderSize> header)
@@ -401,24 +425,7 @@ void ClearProfileData(ProfileData& data)
 std::string PackTexts(ProfileData& data)
 {
     std::string area(data.textBytes, '\0');
-    std::uint32_t offset = 0;
-    for (std::size_t r = 0; r < data.records.size(); ++r) {
-        const std::optional<std::u16string>& text = data.texts[r];
-        if (!text || !HasText(data.records[r]))
-            continue;
-        const std::uint32_t length = TextByteLength(*text);
-        if (std::uint64_t{offset} + length > data.textBytes)
-            continue;
-        auto* out = reinterpret_cast<std::uint8_t*>(area.data() + offset);
-        if constexpr (kHostIsLittleEndian) {
-            std::memcpy(out, text->data(), 2 * text->size());
-        } else {
-            for (std::size_t u = 0; u < text->size(); ++u)
-                StoreU16(out + 2 * u, static_cast<std::uint16_t>((*text)[u]));
-        }
-        data.records[r].value = offset;
-        offset += length;
-    }
+    PackTextsInto(data, reinterpret_cast<std::uint8_t*>(area.data()));
     return area;
 }
 
@@ -428,16 +435,18 @@ std::optional<std::string> EncodeProfileFile(ProfileData& data)
         return std::nullopt;
     try {
         WriteFileHeader(data.fileHeader, static_cast<std::uint16_t>(data.macros.size()), data.textBytes);
-        const std::string area = PackTexts(data);
+        // Made in one piece: the texts go straight to their place, the largest files being mostly texts.
         std::string out(kKeyAreaSize, '\0');
-        out.reserve(kKeyAreaSize + kMacroRecordBytes * data.macros.size() + area.size());
+        out.reserve(kKeyAreaSize + kMacroRecordBytes * data.macros.size() + data.textBytes);
+        for (const model::MacroRecord& macro : data.macros)
+            AppendMacroRecord(out, macro);
+        const std::size_t textArea = out.size();
+        out.resize(textArea + data.textBytes);
+        PackTextsInto(data, reinterpret_cast<std::uint8_t*>(out.data() + textArea));
         auto* keyArea = reinterpret_cast<std::uint8_t*>(out.data());
         std::copy(data.fileHeader.begin(), data.fileHeader.end(), keyArea);
         std::copy(data.keySectionHeader.begin(), data.keySectionHeader.end(), keyArea + kFileHeaderSize);
         WriteKeyRecords(keyArea + kFileHeaderSize + kKeySectionHeaderSize, data.records);
-        for (const model::MacroRecord& macro : data.macros)
-            AppendMacroRecord(out, macro);
-        out += area;
         return out;
     } catch (const std::bad_alloc&) {
         return std::nullopt;

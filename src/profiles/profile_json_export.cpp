@@ -206,17 +206,16 @@ void AppendHex(std::string& out, std::string_view bytes)
     }
 }
 
-// The patches that turn `made` into `file`: runs of differing bytes, the file's end always in one
-// when the file is longer (a reader then never makes more bytes than the document carries).
+// The patches that turn `made` into `file`: runs of differing bytes, and the whole of what a longer
+// file holds past `made` (a reader then never makes more bytes than the document carries).
 void AppendRaw(std::string& out, std::string_view made, std::string_view file)
 {
     const std::size_t size = file.size();
-    const auto differs = [&](std::size_t i) {
-        const char madeByte = i < made.size() ? made[i] : '\0';
-        return file[i] != madeByte || (i + 1 == size && size > made.size());
-    };
-    std::string patches;
     const std::size_t common = std::min(made.size(), size);
+    // Past what the readable part makes, a longer file is patched whole.
+    const bool longer = size > made.size();
+    const auto differs = [&](std::size_t i) { return i < common ? file[i] != made[i] : longer; };
+    std::string patches;
     for (std::size_t at = 0; at < size;) {
         if (at < common) {  // equal stretches are skipped a word at a time
             at = static_cast<std::size_t>(
@@ -232,8 +231,13 @@ void AppendRaw(std::string& out, std::string_view made, std::string_view file)
             continue;
         }
         std::size_t end = at + 1;
-        for (std::size_t same = 0; end < size && same < kPatchJoinGap; ++end)
+        for (std::size_t same = 0; end < size && same < kPatchJoinGap; ++end) {
+            if (end >= common) {
+                end = size;
+                break;
+            }
             same = differs(end) ? 0 : same + 1;
+        }
         while (!differs(end - 1))
             --end;
         patches += patches.empty() ? "\n    {\"at\": " : ",\n    {\"at\": ";
@@ -282,7 +286,8 @@ void KeepOnlyTheReadablePart(ProfileData& data)
         made.id = macro.id;
         made.actionCount = macro.actionCount;
         for (std::size_t a = 0; a < macro.actionCount; ++a)
-            made.actions[a] = {macro.actions[a].delay, macro.actions[a].key, macro.actions[a].release != 0 ? std::uint16_t{1} : std::uint16_t{0}};
+            made.actions[a] = {macro.actions[a].delay, macro.actions[a].key,
+                macro.actions[a].release != 0 ? std::uint16_t{1} : std::uint16_t{0}};
         macro = made;
     }
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <bitset>
+#include <cstddef>
 #include <memory>
 
 #include "model/json_reader.h"
@@ -657,15 +658,21 @@ private:
         raw.patches.push_back(std::move(patch));
     }
 
+    // Megabytes of hexadecimal go through a table rather than three comparisons a digit.
     static int HexValue(char c)
     {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        return -1;
+        static const std::array<std::int8_t, 256> kValues = [] {
+            std::array<std::int8_t, 256> values{};
+            values.fill(-1);
+            for (int digit = 0; digit < 10; ++digit)
+                values[static_cast<std::size_t>('0' + digit)] = static_cast<std::int8_t>(digit);
+            for (int digit = 0; digit < 6; ++digit) {
+                values[static_cast<std::size_t>('a' + digit)] = static_cast<std::int8_t>(10 + digit);
+                values[static_cast<std::size_t>('A' + digit)] = static_cast<std::int8_t>(10 + digit);
+            }
+            return values;
+        }();
+        return kValues[static_cast<unsigned char>(c)];
     }
 
     model::JsonReader json_;
@@ -781,8 +788,52 @@ bool ApplyRaw(const RawBytes& raw, std::string& file, DocumentReader& reader)
     }
     file.resize(raw.length);
     for (const RawPatch& patch : raw.patches)
-        file.replace(patch.at, patch.bytes.size(), patch.bytes);
+        std::copy(patch.bytes.begin(), patch.bytes.end(), file.begin() + static_cast<std::ptrdiff_t>(patch.at));
     return true;
+}
+
+// Whether a patch lies on a byte that what the document says is read from: the macro count and text
+// area size of the file header, the kind, aux, value and colour mark of the three profiles' records, the macros, and
+// the texts of those records with their terminators (`data` is the encoded data, its texts' places set). Patches
+// elsewhere (reserved fields, the fourth block, other text bytes) leave the meaning as it is, and
+// the whole file need not be read again to know it.
+bool TouchesMeaning(const RawBytes& raw, const ProfileData& data, std::string_view patched)
+{
+    // The header places the macros and the text area: as long as it names as many macros and a text
+    // area no shorter, the texts lie where they did (checksum, lengths and the rest are checked
+    // with the file's other checks).
+    const ProfileFileHeader header = ReadFileHeader(std::span<const std::uint8_t, kFileHeaderSize>(
+        reinterpret_cast<const std::uint8_t*>(patched.data()), kFileHeaderSize));
+    if (header.macroCount != data.macros.size() || header.textAreaSize < data.textBytes)
+        return true;
+    constexpr std::size_t kRecordsStart = kFileHeaderSize + kKeySectionHeaderSize;
+    constexpr std::size_t kProfileRecordsEnd
+        = kRecordsStart + kJsonProfiles * model::kRecordsPerBlock * kKeyRecordBytes;
+    constexpr std::size_t kMeaningfulRecordBytes = offsetof(model::KeyRecord, reserved);
+    const std::size_t textArea = kKeyAreaSize + data.macros.size() * kMacroRecordBytes;
+    std::vector<std::pair<std::size_t, std::size_t>> texts;  // [start, end) in the file
+    for (std::size_t n = 0; n < kJsonProfiles * model::kRecordsPerBlock; ++n)
+        if (HasText(data.records[n].kind) && data.texts[n])
+            texts.emplace_back(
+                textArea + data.records[n].value, textArea + data.records[n].value + TextByteLength(*data.texts[n]));
+    std::sort(texts.begin(), texts.end());
+    for (const RawPatch& patch : raw.patches) {
+        const std::size_t start = patch.at;
+        const std::size_t end = patch.at + patch.bytes.size();
+        if (start < textArea && end > kKeyAreaSize)
+            return true;
+        for (std::size_t at = std::max(start, kRecordsStart); at < std::min(end, kProfileRecordsEnd); ++at)
+            if ((at - kRecordsStart) % kKeyRecordBytes < kMeaningfulRecordBytes)
+                return true;
+        // The first text that ends after the patch starts is the only one it can begin inside; a
+        // later one it can only reach by covering its start.
+        auto text = std::lower_bound(texts.begin(), texts.end(), std::pair{start, std::size_t{0}},
+            [](const auto& a, const auto& b) { return a.second <= b.first; });
+        for (; text != texts.end() && text->first < end; ++text)
+            if (text->second > start)
+                return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -819,11 +870,15 @@ ProfileJsonImport ImportProfileJson(
             reader.Error("(document)", "memory was lacking");
     }
     if (file && reader.Raw() && ApplyRaw(*reader.Raw(), *file, reader)) {
-        auto check = std::make_unique<ProfileData>();
-        if (CheckProfileFileBytes(*file) != ProfileFileProblem::None || !DecodeProfileFile(*file, *check))
+        if (CheckProfileFileBytes(*file) != ProfileFileProblem::None) {
             reader.Error("raw", "with these bytes the file is no longer a valid profile file");
-        else if (!SameMeaning(*data, *check))
-            reader.Error("raw", "the raw bytes change what the document says; leave them out or undo the change");
+        } else if (TouchesMeaning(*reader.Raw(), *data, *file)) {
+            auto check = std::make_unique<ProfileData>();
+            if (!DecodeProfileFile(*file, *check))
+                reader.Error("raw", "with these bytes the file is no longer a valid profile file");
+            else if (!SameMeaning(*data, *check))
+                reader.Error("raw", "the raw bytes change what the document says; leave them out or undo the change");
+        }
     }
     reader.Finish();
     if (result.errors.empty() && file)

@@ -163,7 +163,7 @@ std::optional<std::string> ProfileJsonTerms::KeyName(std::uint32_t code) const
 
 std::optional<model::KeyCode> ProfileJsonTerms::KeyCode(std::string_view name) const
 {
-    if (const auto found = keyCodes_.find(std::string(name)); found != keyCodes_.end())
+    if (const auto found = keyCodes_.find(name); found != keyCodes_.end())
         return found->second;
     if (const auto code = NumberAfter(name, kKeyPrefix, 16, 3))
         return static_cast<model::KeyCode>(*code);
@@ -183,7 +183,7 @@ std::string ProfileJsonTerms::RecordName(std::size_t record) const
 
 std::optional<std::size_t> ProfileJsonTerms::Record(std::string_view name) const
 {
-    if (const auto code = keyCodes_.find(std::string(name)); code != keyCodes_.end()) {
+    if (const auto code = keyCodes_.find(name); code != keyCodes_.end()) {
         const model::KeyIndex index = model::IndexFromCode(code->second);
         if (index != 0 && index < model::kKeyTableRows)
             return index;

@@ -56,7 +56,12 @@ public:
     static std::optional<std::uint16_t> PlayMode(std::string_view name);
 
 private:
-    std::unordered_map<std::string, model::KeyCode> keyCodes_;
+    // Looked up by views, without a string made for each name read.
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+    };
+    std::unordered_map<std::string, model::KeyCode, NameHash, std::equal_to<>> keyCodes_;
     // The name of each code up to 0xFFF that reads back as that code; empty for the others.
     std::vector<std::string_view> keyNames_;
     std::vector<std::string> mediaNames_;
