@@ -346,6 +346,13 @@ TEST_F(ProfileJsonTest, EveryMistakeIsNamedWithItsPlaceAndNothingIsMade)
         // The first key's record made a disabled key under the document's eyes.
         {head + R"("whole": true, "raw": {"length": 32832, "patches": [{"at": 80, "hex": "01"}]}})",
             "raw: the raw bytes change what the document says"},
+        // A text's own bytes, a macro's number.
+        {head + R"("whole": true, "profiles": [{"profile": 1, "keys": {"A": {"text": "hello"}}}],
+            "raw": {"length": 32844, "patches": [{"at": 32832, "hex": "6a00"}]}})",
+            "raw: the raw bytes change what the document says"},
+        {head + R"("whole": true, "macros": [{"id": 1}],
+            "raw": {"length": 49344, "patches": [{"at": 33338, "hex": "09"}]}})",
+            "raw: the raw bytes change what the document says"},
         {head + "\"profiles\": \"\xC3\x28\"}", "the text is not UTF-8"},
         {head + R"("whole": true, "profiles": [{"profile": 1, "keys": {"A": {"macro": 99999999999999999999}}}]})",
             "the number is too large"},
