@@ -14,6 +14,7 @@
 #include "model/key_table.h"
 #include "platform/user_folders.h"
 #include "profiles/file_dialog_folder.h"
+#include "profiles/profile_documents.h"
 #include "profiles/profile_file.h"
 #include "profiles/working_copy_edits.h"
 #include "profiles/working_file.h"
@@ -249,7 +250,10 @@ void CTavrinDlg::OnBackup()
     if (!path)
         return;
     profiles::RememberFileDialogFolder(app_.Settings(), *path);
-    if (!keyboard_->Transfer().Backup(*path, app_.Working()))
+    const bool saved = profiles::IsJsonFileName(*path)
+        ? profiles::SaveProfileJsonFile(*path, app_.Working(), app_.Texts())
+        : keyboard_->Transfer().Backup(*path, app_.Working());
+    if (!saved)
         messages_.ShowMessage(app_.Texts().Text(profiles::kBackupFailedText) + "\n" + *path);
 }
 
@@ -262,10 +266,25 @@ void CTavrinDlg::OnRestore()
     profiles::RememberFileDialogFolder(app_.Settings(), *path);
     profiles::RestoreResult result;
     const std::string refused = app_.Texts().Text("IDS_MAIN_PROMPT_INPORT");
-    RunBusy([&] {
-        result
-            = keyboard_->Transfer().Restore(*path, app_.Working(), app_.Applied(), profiles_->WorkingFile(), refused);
-    });
+    if (profiles::FileHoldsJson(*path)) {
+        // Read whole and checked before the keyboard is touched; a document that names only some keys
+        // changes them in what the window shows.
+        auto loaded = std::make_unique<profiles::ProfileData>();
+        std::vector<std::string> errors;
+        if (!profiles::LoadProfileJsonFile(*path, app_.Working(), *loaded, app_.Texts(), errors)) {
+            messages_.ShowMessage(refused + "\n\n" + profiles::ListJsonErrors(errors));
+            return;
+        }
+        RunBusy([&] {
+            result
+                = keyboard_->Transfer().RestoreData(*loaded, app_.Working(), app_.Applied(), profiles_->WorkingFile());
+        });
+    } else {
+        RunBusy([&] {
+            result = keyboard_->Transfer().Restore(
+                *path, app_.Working(), app_.Applied(), profiles_->WorkingFile(), refused);
+        });
+    }
     if (result.outcome == profiles::RestoreOutcome::Rejected)
         return;
     ShowDownloadMessages(result.download);

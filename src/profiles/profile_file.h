@@ -125,8 +125,8 @@ bool DecodeProfileFile(std::string_view bytes, ProfileData& data);
 enum class ProfileFileProblem { None, TooShort, WrongFormat, Truncated };
 ProfileFileProblem CheckProfileFileBytes(std::string_view bytes);
 
-// The file dialogs' filter for profile files: "*.tvn" first, then every file.
-inline constexpr const char* kProfileFileFilter = "(*.tvn)|*.tvn|(*.*)|*.*||";
+// The file dialogs' filter for profile files: "*.tvn" first, their JSON form, then every file.
+inline constexpr const char* kProfileFileFilter = "(*.tvn)|*.tvn|(*.json)|*.json|(*.*)|*.*||";
 inline constexpr const char* kProfileFileDialogSuffix = "tvn";
 // An open (`saving` false) or save dialog for a profile file, starting at `initialName` (a folder
 // and name, or a pattern); a save asks before it overwrites a file.

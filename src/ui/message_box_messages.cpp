@@ -101,6 +101,13 @@ std::optional<std::string> MessageBoxMessages::ChooseFileToSave(const model::Fil
     QFileDialog dialog(Over(), QString(), QString::fromStdString(choice.initialName), FileDialogFilter(choice.filter));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QString::fromStdString(choice.defaultSuffix));
+    // A name typed without a suffix takes the one of the kind of file chosen below it.
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, &choice](const QString& filter) {
+        const qsizetype start = filter.indexOf("(*.");
+        const QString suffix = start < 0 ? QString() : filter.mid(start + 3).section(')', 0, 0);
+        dialog.setDefaultSuffix(
+            suffix.isEmpty() || suffix == "*" ? QString::fromStdString(choice.defaultSuffix) : suffix);
+    });
     if (!choice.confirmOverwrite)
         dialog.setOption(QFileDialog::DontConfirmOverwrite);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())

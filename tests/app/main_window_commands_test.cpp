@@ -9,6 +9,7 @@
 
 #include "app/main_window_fixture.h"
 #include "model/key_record.h"
+#include "platform/atomic_file.h"
 #include "platform/user_folders.h"
 #include "profiles/profile_file.h"
 #include "profiles/working_copy_edits.h"
@@ -38,7 +39,8 @@ TEST_F(MainWindowCommands, HelpAndTheLinkOpenWhereTheyPoint)
     window.Skin()->Buttons().link->click();
     const std::string told = app_.Texts().Text("IDS_MAIN_OPEN_FAILED");
     EXPECT_EQ(messages_.shown,
-        (std::vector<std::string>{told + "\n" + app_.Paths().helpFolder + "index.html", told + "\n" + app_.Paths().linkAddress}));
+        (std::vector<std::string>{
+            told + "\n" + app_.Paths().helpFolder + "index.html", told + "\n" + app_.Paths().linkAddress}));
 }
 
 // Back Up and Restore start in the documents folder, then in the folder last chosen while it exists;
@@ -122,7 +124,7 @@ TEST_F(MainWindowCommands, BackupWritesTheWorkingCopyWhereTheDialogSays)
     messages_.SetNextFileName(path);
     window.OnCommand(kCommandBackup);
     ASSERT_EQ(messages_.fileChoices.size(), 1u);
-    EXPECT_EQ(messages_.fileChoices[0].filter, "(*.tvn)|*.tvn|(*.*)|*.*||");
+    EXPECT_EQ(messages_.fileChoices[0].filter, "(*.tvn)|*.tvn|(*.json)|*.json|(*.*)|*.*||");
     EXPECT_TRUE(messages_.fileChoices[0].confirmOverwrite);
     profiles::ProfileData saved;
     ASSERT_TRUE(profiles::LoadProfileFile(path, saved));
@@ -131,6 +133,61 @@ TEST_F(MainWindowCommands, BackupWritesTheWorkingCopyWhereTheDialogSays)
 
     window.OnCommand(kCommandBackup);  // cancelled: nothing
     EXPECT_EQ(messages_.fileChoices.size(), 2u);
+}
+
+// Back Up writes the JSON form for a ".json" name; Restore takes a file by its content, whatever
+// its name, and a document that names one key changes that key alone, on the keyboard too.
+TEST_F(MainWindowCommands, BackUpAndRestoreSpeakTheJsonForm)
+{
+    CTavrinDlg& window = OpenWithKeyboard();
+    constexpr std::size_t keyA = 0x1E;
+    constexpr std::size_t keyS = 0x1F;
+    profiles::StoreAssignment(app_.Working(), 0, keyA, model::KIND_KEY, 0, 0x030, std::nullopt);
+    window.SetSettingsModified(true);
+    window.Apply();
+    const std::string document = home_.Path().string() + "/profiles.JSON";
+    messages_.SetNextFileName(document);
+    window.OnCommand(kCommandBackup);
+    ASSERT_TRUE(messages_.shown.empty()) << messages_.shown.front();
+    const std::string written = platform::ReadWholeFile(document, 1 << 20).value_or("");
+    EXPECT_NE(written.find("        \"A\": {\"key\": \"B\"}"), std::string::npos) << written;
+
+    // Named like a profile file, holding a document that changes S alone.
+    const std::string partial = home_.Path().string() + "/one-key.tvn";
+    std::ofstream(partial) << R"({"format": "tavrin-profiles", "version": 1,
+        "profiles": [{"profile": 1, "keys": {"S": {"function": "Copy"}}}]})";
+    messages_.SetNextFileName(partial);
+    window.OnCommand(kCommandRestore);
+    EXPECT_TRUE(messages_.shown.empty()) << messages_.shown.front();
+    EXPECT_FALSE(window.SettingsModified());
+    window.HandleMessage(MSG_PROFILE_RELOAD, MSG_PROFILE_RELOAD_CHECK, 0);
+    {
+        std::lock_guard lock(app_.Working().lock);
+        EXPECT_EQ(app_.Working().Record(0, keyS).kind, model::KIND_FUNCTION) << "read back from the keyboard";
+        EXPECT_EQ(app_.Working().Record(0, keyA).kind, model::KIND_KEY) << "what the document does not name stays";
+    }
+
+    // The whole backup brings the keyboard back to it.
+    messages_.SetNextFileName(document);
+    window.OnCommand(kCommandRestore);
+    window.HandleMessage(MSG_PROFILE_RELOAD, MSG_PROFILE_RELOAD_CHECK, 0);
+    {
+        std::lock_guard lock(app_.Working().lock);
+        EXPECT_EQ(app_.Working().Record(0, keyS).kind, model::KIND_DEFAULT);
+        EXPECT_EQ(app_.Working().Record(0, keyA).kind, model::KIND_KEY);
+    }
+
+    // A document with a mistake: told where, and nothing changes.
+    const std::string before = Dump();
+    std::ofstream(partial, std::ios::trunc) << R"({"format": "tavrin-profiles", "version": 1,
+        "profiles": [{"profile": 1, "keys": {"S": {"function": "Coppy"}}}]})";
+    messages_.SetNextFileName(partial);
+    window.OnCommand(kCommandRestore);
+    ASSERT_EQ(messages_.shown.size(), 1u);
+    EXPECT_EQ(messages_.shown[0],
+        app_.Texts().Text("IDS_MAIN_PROMPT_INPORT")
+            + "\n\nprofiles[0].keys[\"S\"].function: unknown function \"Coppy\" (did you mean \"Copy\"?)");
+    EXPECT_EQ(Dump(), before);
 }
 
 TEST_F(MainWindowCommands, ChoosingALanguageStoresItAndRelabelsAtOnce)
