@@ -8,9 +8,9 @@
 #include <mutex>
 #include <optional>
 
+#include "app/qt_key_events.h"
 #include "model/assignable_functions.h"
 #include "model/key_table.h"
-#include "platform/key_event_adapter.h"
 #include "profiles/g_key_notices.h"
 #include "profiles/macro_commit.h"
 #include "profiles/working_copy_edits.h"
@@ -367,21 +367,15 @@ bool CTavrin_DlgComposite::eventFilter(QObject* watched, QEvent* event)
     const bool recording = macroPage_->Panel().Recording();
     if (shown_ != EditorPage::SingleKey && !recording)
         return false;
-    auto* key = static_cast<QKeyEvent*>(event);
-    platform::LinuxKeyEvent linux;
-    linux.xkbKeycode = key->nativeScanCode();
-    linux.release = type == QEvent::KeyRelease;
-    linux.autoRepeat = key->isAutoRepeat();
-    linux.qtKey = static_cast<std::uint32_t>(key->key());
-    linux.keypad = key->modifiers().testFlag(Qt::KeypadModifier);
-    const std::optional<platform::WindowsKeyEvent> windows = platform::ToWindowsKeyEvent(linux);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const std::optional<platform::WindowsKeyEvent> windows = WindowsKeyEventOf(*key);
     // The release half of an auto-repeat: no key stroke of its own, but not the control's either.
     if (!windows)
-        return linux.autoRepeat;
+        return key->isAutoRepeat();
     const model::KeyCode code = model::KeyCodeOfKeyEvent(windows->virtualKey, windows->packed);
     if (recording)
-        return macroPage_->FeedKey(code, windows->release, linux.autoRepeat);
-    switch (model::CaptureOf(code, windows->release, linux.autoRepeat, keyboardChoice_->isChecked())) {
+        return macroPage_->FeedKey(code, windows->release, key->isAutoRepeat());
+    switch (model::CaptureOf(code, windows->release, key->isAutoRepeat(), keyboardChoice_->isChecked())) {
     case model::Capture::PassThrough:
         return false;
     case model::Capture::Ignore:

@@ -257,7 +257,19 @@ void LightingPanel::SetOpen(bool open)
 
 bool LightingPanel::TakesKeyClicks() const
 {
-    return host_.editor->PanelOpen() && host_.editor->OnProfile();
+    return !suspended_ && host_.editor->PanelOpen() && host_.editor->OnProfile();
+}
+
+void LightingPanel::SetSuspended(bool suspended)
+{
+    if (suspended == suspended_)
+        return;
+    if (suspended) {
+        StopPreview();
+        ClearFrames();
+    }
+    suspended_ = suspended;
+    Refresh();
 }
 
 void LightingPanel::RestoreDefaults()
@@ -313,8 +325,11 @@ void LightingPanel::ApplyVisibility()
 {
     const ui::LightingPanelControls& l = host_.skin->Lighting();
     const lighting::LightingState& s = host_.editor->State();
-    const unsigned shown = lighting::VisibleLightingControls(
-        s.mode, host_.editor->PanelOpen(), host_.editor->OnProfile(), s.ambientChoice);
+    const unsigned shown = suspended_ ? 0u
+                                      : lighting::VisibleLightingControls(s.mode, host_.editor->PanelOpen(),
+                                          host_.editor->OnProfile(), s.ambientChoice);
+    l.title->setVisible(!suspended_);
+    l.openSwitch->setVisible(!suspended_);
     const auto show = [shown](unsigned bit, std::initializer_list<QWidget*> widgets) {
         for (QWidget* widget : widgets)
             widget->setVisible((shown & bit) != 0);
@@ -391,6 +406,8 @@ void LightingPanel::ShowKeyColours()
 
 void LightingPanel::ShowFrame(const lighting::PreviewFrame& frame)
 {
+    if (suspended_)
+        return;  // the frames are the key tester's
     const lighting::LightingEditor& editor = *host_.editor;
     DrawPreviewFrame(buttons_, frame, editor.Colours(), static_cast<std::size_t>(std::max(0, editor.Profile())));
 }
@@ -443,7 +460,7 @@ void LightingPanel::StopPreview()
 
 void LightingPanel::Tick()
 {
-    if (!host_.editor->OnProfile() || !host_.editor->PanelOpen()) {
+    if (suspended_ || !host_.editor->OnProfile() || !host_.editor->PanelOpen()) {
         StopPreview();
         ClearFrames();
         return;

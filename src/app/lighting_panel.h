@@ -57,6 +57,9 @@ public:
     void SetOpen(bool open);
     // While the panel is open on a profile, clicks on the key buttons paint and do nothing else.
     bool TakesKeyClicks() const;
+    // While the key tester runs the panel steps aside: its controls hidden, its preview stopped,
+    // and the keys' frames left to the tester. Resumed, it draws itself again.
+    void SetSuspended(bool suspended);
     // The lighting defaults (the window's default command), with the default key colours.
     void RestoreDefaults();
     // Tells the user what failed, and reads the keyboard again after a device failure (which may
@@ -94,6 +97,7 @@ private:
     LitButtonWidgets buttons_{};  // by place among the lit buttons
     lighting::LightingPreview preview_;
     QTimer previewTimer_;
+    bool suspended_ = false;
     // Draws the keys while the preview runs: a child of their window, deleted with the panel
     // unless the window went first.
     QPointer<ui::ButtonFaceLayer> previewLayer_;

@@ -180,6 +180,7 @@ void CTavrinDlg::ShowState()
 
 void CTavrinDlg::HideWindow()
 {
+    EndKeyTester();
     hide();
     // The looks go once nothing that uses them is running: not from inside a control's own
     // handler, a message box or the busy loop.
@@ -192,6 +193,7 @@ void CTavrinDlg::ReleaseLooks()
         || QApplication::activeModalWidget())
         return;
     busy_->SetPicture(nullptr, {});
+    keyTester_.reset();
     lightingPanel_.reset();
     skin_.reset();
     ReleasePictures();
@@ -320,6 +322,8 @@ void CTavrinDlg::OnLanguage(int languageIndex)
         lightingPanel_->Relabel(languageIndex);
         lightingPanel_->Refresh();
     }
+    if (keyTester_)
+        keyTester_->Relabel();
     if (WindowReady())
         BuildProfileMenu();
 }
@@ -418,6 +422,8 @@ QIcon CTavrinDlg::IconOf(int icon) const
 
 bool CTavrinDlg::eventFilter(QObject* watched, QEvent* event)
 {
+    if (TakeTesterKey(watched, event))
+        return true;
     const auto type = event->type();
     if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride)
         return false;
@@ -443,6 +449,13 @@ bool CTavrinDlg::eventFilter(QObject* watched, QEvent* event)
     default:
         return false;
     }
+}
+
+void CTavrinDlg::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ActivationChange)
+        FollowTesterFocus();
+    CBaseDialog::changeEvent(event);
 }
 
 void CTavrinDlg::closeEvent(QCloseEvent* event)

@@ -20,6 +20,7 @@
 
 #include "app/busy_run.h"
 #include "app/key_editor.h"
+#include "app/key_tester_panel.h"
 #include "app/lighting_panel.h"
 #include "app/profile_dialog.h"
 #include "app/queued_lighting_traffic.h"
@@ -48,6 +49,7 @@ class CTavrinApp;
 // The window's menu.
 inline constexpr int kCommandRestore = 32776;
 inline constexpr int kCommandBackup = 32777;
+inline constexpr int kCommandKeyTester = 32778;
 
 // What the window is given: start-up's findings, and the seams a test may fill in.
 struct WindowOptions {
@@ -137,6 +139,8 @@ public:
     // The lighting of the profile the keyboard runs, and its panel while the window is laid out.
     lighting::LightingEditor* Lighting() const { return lighting_.get(); }
     LightingPanel* LightingControls() const { return lightingPanel_.get(); }
+    // The key tester while it runs (started and ended from the window's menu); none otherwise.
+    KeyTesterPanel* KeyTester() const { return keyTester_.get(); }
     // A key button, G button, Fn or the macro button: the key editor, or the colour-key toggle.
     void KeyButtonClicked(int controlId);
 
@@ -149,6 +153,7 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void reject() override;
 
@@ -238,6 +243,16 @@ private:
     // Opens the help page or the link (a local file or an address) with the desktop's program.
     void Open(const std::string& where, bool localFile);
 
+    // The key tester (tavrin_dlg_key_tester.cpp). While it runs it takes every key the window
+    // receives, and the G keys while the window has the focus.
+    void ToggleKeyTester();
+    void StartKeyTester();
+    void EndKeyTester();
+    void FollowTesterFocus();
+    bool TakeTesterKey(QObject* watched, QEvent* event);
+    void OnTesterGKey(device::GKeyPress press);
+    void TraceTester();
+
     // The G keys, performed by the program (tavrin_dlg_gkeys.cpp).
     void StartGKeys();
     void OnGKeyTrouble(const profiles::GKeyTrouble& trouble);
@@ -278,6 +293,8 @@ private:
     QPointer<CTavrin_DlgComposite> keyEditor_;
     std::unique_ptr<lighting::LightingEditor> lighting_;
     std::unique_ptr<LightingPanel> lightingPanel_;
+    std::unique_ptr<KeyTesterPanel> keyTester_;  // after the skin, whose buttons it draws on
+    std::atomic<bool> testerTakesGKeys_{false};  // read on the library's thread
     struct {
         std::uint32_t changes = 0;  // what tavrinctl's notices said, not yet followed
         bool scheduled = false;     // a follow-up is queued or running

@@ -77,6 +77,9 @@ void CTavrinDlg::OnCommand(int command)
     case kCommandBackup:
         OnBackup();
         break;
+    case kCommandKeyTester:
+        ToggleKeyTester();
+        break;
     default:
         break;
     }
@@ -162,6 +165,11 @@ void CTavrinDlg::BuildWindowMenu()
         action->setData(command);
         connect(action, &QAction::triggered, this, [this, command = command] { OnCommand(command); });
     }
+    QAction* tester = windowMenu_.addAction(QString::fromStdString(app_.Texts().Text("IDS_MENU_KEY_TESTER")));
+    tester->setData(kCommandKeyTester);
+    tester->setCheckable(true);
+    tester->setChecked(keyTester_ != nullptr);
+    connect(tester, &QAction::triggered, this, [this] { OnCommand(kCommandKeyTester); });
     windowMenu_.addSeparator();
     FillLanguageMenu(*windowMenu_.addMenu(QString()));
 }
@@ -332,6 +340,8 @@ void CTavrinDlg::KeyButtonClicked(int controlId)
     // buttons and the macro button still open the key editor.
     if (lightingPanel_ && lightingPanel_->TakesKeyClicks() && !model::GIndexOfButton(controlId))
         return;
+    if (keyTester_)
+        return;  // the tester shows the keys; it edits none
     const int bank = keyboard_->Session().GKeyBank();
     if (state_.KeySelectMode()) {
         if (profiles::ToggleColourKey(app_.Working(), state_.ShownProfile(), bank, controlId)) {

@@ -107,6 +107,12 @@ void CTavrinDlg::OnConsumerCode(std::uint16_t code)
         break;
     }
     case device::KeyboardEvent::GKey:  // the keyboard keeps no place for a G key's record: ours to do
+        if (testerTakesGKeys_) {
+            // Shown by the key tester instead: what it would do could press keys into the sweep.
+            if (const std::optional<device::GKeyPress> press = device::GKeyPressOfCode(code))
+                windowThread_.Post([this, press = *press] { OnTesterGKey(press); });
+            break;
+        }
         if (gKeys_)
             gKeys_->OnCode(code);
         break;
@@ -262,8 +268,8 @@ void CTavrinDlg::ReloadFromKeyboard()
 
 void CTavrinDlg::RefreshKeyButtons()
 {
-    if (!skin_)
-        return;
+    if (!skin_ || keyTester_)
+        return;  // the tester's looks stay until it ends
     const std::vector<model::ButtonLook> looks = profiles::KeyButtonLooks(
         app_.Working(), state_.ShownProfile(), keyboard_->Session().GKeyBank(), app_.Texts());
     for (const model::ButtonLook& look : looks)
@@ -275,7 +281,7 @@ void CTavrinDlg::RefreshKeyButtons()
 
 void CTavrinDlg::ShowColourKeys()
 {
-    if (!skin_)
+    if (!skin_ || keyTester_)
         return;
     const int bank = keyboard_->Session().GKeyBank();
     const auto show = [&](ui::CPngButton* button, int id) {

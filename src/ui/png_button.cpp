@@ -103,6 +103,12 @@ void CPngButton::SetFrameColour(std::uint32_t colour, int transparency, bool ena
     update();
 }
 
+void CPngButton::SetFrameOverLook(bool overLook)
+{
+    frameOverLook_ = overLook;
+    update();
+}
+
 void CPngButton::SetAlternativePictures(
     bool enabled, int selector, const QPixmap& first, const QPixmap& second, bool redraw)
 {
@@ -186,8 +192,11 @@ void CPngButton::paintEvent(QPaintEvent*)
 
 void CPngButton::PaintFace(QPainter& painter)
 {
-    const ButtonPaint plan = PlanButtonPaint(State(), frameEnabled_, lastPicture_);
-    // The piece of the chosen picture under the button; under a frame, the piece shown before.
+    ButtonPaint plan = PlanButtonPaint(State(), frameEnabled_ && !frameOverLook_, lastPicture_);
+    plan.frame = frameEnabled_;
+    plan.normalDrawn = plan.normalDrawn && !frameEnabled_;
+    // The piece of the chosen picture under the button; under a frame, the piece shown before
+    // (unless the frame goes over the current look).
     const QPixmap& picture = PictureOf(plan.look.picture);
     if (!picture.isNull())
         painter.drawPixmap(0, 0, picture, offset_.x(), offset_.y(), width(), height());

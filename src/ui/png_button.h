@@ -42,6 +42,9 @@ public:
     bool FrameColourEnabled() const { return frameEnabled_; }
     std::uint32_t FrameColour() const { return frameColour_; }
     int FrameTransparency() const { return frameTransparency_; }
+    // With `overLook` the frame lies over the button's current look (checked or not) instead of
+    // the picture it showed when the frame came: for marks that go with a changing face.
+    void SetFrameOverLook(bool overLook);
 
     // `selector` 0 shows `first`, anything else `second`, in place of every state picture.
     void SetAlternativePictures(
@@ -95,6 +98,7 @@ private:
     bool checked_ = false;
 
     bool frameEnabled_ = false;
+    bool frameOverLook_ = false;
     std::uint32_t frameColour_ = 0;
     int frameTransparency_ = 0;
 
