@@ -54,11 +54,17 @@ std::string FileOf(bool largest)
     return profiles::EncodeProfileFile(*data).value_or("");
 }
 
+// Arg "fresh" 1: a new string for every document, as a single run of tavrinctl has (the memory of
+// a large document is then first touched by the export); 0: one string kept, as a caller that
+// exports again may.
 void BM_ExportProfileJson(benchmark::State& state)
 {
     const std::string file = FileOf(state.range(0) != 0);
+    const bool fresh = state.range(1) != 0;
     std::string document;
     for (auto _ : state) {
+        if (fresh)
+            std::string().swap(document);
         if (!profiles::ExportProfileJson(file, EnglishTexts(), document))
             state.SkipWithError("the export failed");
         benchmark::DoNotOptimize(document.data());
@@ -66,7 +72,12 @@ void BM_ExportProfileJson(benchmark::State& state)
     state.counters["file_MB"] = static_cast<double>(file.size()) / (1 << 20);
     state.counters["document_MB"] = static_cast<double>(document.size()) / (1 << 20);
 }
-BENCHMARK(BM_ExportProfileJson)->ArgName("largest")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportProfileJson)
+    ->ArgNames({"largest", "fresh"})
+    ->Args({1, 1})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_ImportProfileJson(benchmark::State& state)
 {

@@ -197,12 +197,17 @@ private:
 void AppendHex(std::string& out, std::string_view bytes)
 {
     static constexpr char kDigits[] = "0123456789abcdef";
-    std::size_t at = out.size();
-    out.resize(at + 2 * bytes.size());
-    for (const char c : bytes) {
-        const auto byte = static_cast<unsigned char>(c);
-        out[at++] = kDigits[byte >> 4];
-        out[at++] = kDigits[byte & 0x0F];
+    // Through a small buffer, as AppendJsonString does.
+    char digits[512];
+    while (!bytes.empty()) {
+        const std::size_t count = std::min(bytes.size(), sizeof digits / 2);
+        for (std::size_t k = 0; k < count; ++k) {
+            const auto byte = static_cast<unsigned char>(bytes[k]);
+            digits[2 * k] = kDigits[byte >> 4];
+            digits[2 * k + 1] = kDigits[byte & 0x0F];
+        }
+        out.append(digits, 2 * count);
+        bytes.remove_prefix(count);
     }
 }
 
@@ -215,7 +220,13 @@ void AppendRaw(std::string& out, std::string_view made, std::string_view file)
     // Past what the readable part makes, a longer file is patched whole.
     const bool longer = size > made.size();
     const auto differs = [&](std::size_t i) { return i < common ? file[i] != made[i] : longer; };
-    std::string patches;
+    // Written in place (a patch may be megabytes of hexadecimal), and taken back when the file
+    // needs none.
+    const std::size_t before = out.size();
+    out += ",\n  \"raw\": {\"length\": ";
+    out += std::to_string(size);
+    out += ", \"patches\": [";
+    bool patched = false;
     for (std::size_t at = 0; at < size;) {
         if (at < common) {  // equal stretches are skipped a word at a time
             at = static_cast<std::size_t>(
@@ -240,20 +251,18 @@ void AppendRaw(std::string& out, std::string_view made, std::string_view file)
         }
         while (!differs(end - 1))
             --end;
-        patches += patches.empty() ? "\n    {\"at\": " : ",\n    {\"at\": ";
-        patches += std::to_string(at);
-        patches += ", \"hex\": \"";
-        AppendHex(patches, file.substr(at, end - at));
-        patches += "\"}";
+        out += patched ? ",\n    {\"at\": " : "\n    {\"at\": ";
+        patched = true;
+        out += std::to_string(at);
+        out += ", \"hex\": \"";
+        AppendHex(out, file.substr(at, end - at));
+        out += "\"}";
         at = end;
     }
-    if (patches.empty() && made.size() == size)
-        return;
-    out += ",\n  \"raw\": {\"length\": ";
-    out += std::to_string(size);
-    out += ", \"patches\": [";
-    out += patches;
-    out += patches.empty() ? "]}" : "\n  ]}";
+    if (!patched && made.size() == size)
+        out.resize(before);
+    else
+        out += patched ? "\n  ]}" : "]}";
 }
 
 // Turns `data` into what importing its readable part gives: the fields that part names, a fresh
@@ -296,23 +305,24 @@ void KeepOnlyTheReadablePart(ProfileData& data)
 
 bool ExportProfileJson(std::string_view fileBytes, const model::LanguageTexts& english, std::string& out)
 {
+    // Written straight into `out`, whose room a caller may keep from one export to the next.
     out.clear();
     auto data = std::make_unique<ProfileData>();
     if (!DecodeProfileFile(fileBytes, *data))
         return false;
     const ProfileJsonTerms terms(english);
-    std::string document;
-    document.reserve(4096 + data->textBytes * 2);
-    DocumentWriter(*data, terms, document).Write();
+    out.reserve(4096 + data->textBytes * 2);
+    DocumentWriter(*data, terms, out).Write();
     // What the readable part alone gives, which the raw bytes then mend.
     std::lock_guard lock(data->lock);
     KeepOnlyTheReadablePart(*data);
     const std::optional<std::string> readable = EncodeProfileFile(*data);
-    if (!readable)
+    if (!readable) {
+        out.clear();
         return false;
-    AppendRaw(document, *readable, fileBytes);
-    document += "\n}\n";
-    out = std::move(document);
+    }
+    AppendRaw(out, *readable, fileBytes);
+    out += "\n}\n";
     return true;
 }
 

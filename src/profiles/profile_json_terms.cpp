@@ -262,12 +262,16 @@ void AppendJsonString(std::string& out, std::u16string_view text)
         while (run < text.size() && text[run] >= 0x20 && text[run] < 0x7F && text[run] != u'"' && text[run] != u'\\')
             ++run;
         if (run > i) {
-            const std::size_t start = out.size();
-            out.resize(start + (run - i));
-            std::transform(text.begin() + static_cast<std::ptrdiff_t>(i),
-                text.begin() + static_cast<std::ptrdiff_t>(run), out.begin() + static_cast<std::ptrdiff_t>(start),
-                [](char16_t unit) { return static_cast<char>(unit); });
-            i = run;
+            // Through a small buffer: growing the string to size first would fill it with zeros
+            // only to overwrite them.
+            char narrow[256];
+            while (i < run) {
+                const std::size_t count = std::min(run - i, sizeof narrow);
+                for (std::size_t k = 0; k < count; ++k)
+                    narrow[k] = static_cast<char>(text[i + k]);
+                out.append(narrow, count);
+                i += count;
+            }
             if (i == text.size())
                 break;
         }
