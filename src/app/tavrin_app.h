@@ -13,7 +13,7 @@
 
 namespace tavrin::app {
 
-inline constexpr const char* kSettingsCompany = "Tavrin_Halvern";
+inline constexpr const char* kSettingsCompany = profiles::kSettingsCompany;
 inline constexpr const char* kApplicationTitle = "Tavrin";
 inline constexpr const char* kSettingsKeyName = "Norvane_Q7R3";
 

@@ -11,6 +11,9 @@
 
 namespace tavrin::profiles {
 
+// The folder of the program's settings in the user's settings folder (~/.config).
+inline constexpr const char* kSettingsCompany = "Tavrin_Halvern";
+
 // A key of numbers and strings kept in a file, with the rules of the registry key it stands for:
 // a value of the wrong type reads as missing. The file is created on the first write.
 class SettingsKey final : public model::LanguageIdStore {

@@ -288,6 +288,39 @@ TEST_F(TavrinctlProcess, DocumentsFollowTheSchema)
     EXPECT_NE(valid(files_.File("loose.json")), "") << "two members that say what a key does";
 }
 
+TEST_F(TavrinctlProcess, RulesAreChangedALineAtATimeAndChecked)
+{
+    const std::string path = home_.File("config/Tavrin_Halvern/profile-rules.txt");
+    EXPECT_EQ(Tavrinctl("rules").out, "No rules.\nOtherwise: left as it is\n");
+    EXPECT_EQ(Tavrinctl("rules add app 'steam_app_*' 2").exitCode, 0);
+    EXPECT_EQ(Tavrinctl("rules add title '*Blender*' 3").exitCode, 0);
+    EXPECT_EQ(Tavrinctl("rules otherwise 1").exitCode, 0);
+    // A line of the person's own: kept through every change, and told as left out.
+    std::ofstream(path, std::ios::app) << "# my games\nwindow x = 1\n";
+    const ToolRun listed = Tavrinctl("rules");
+    EXPECT_EQ(listed.out, "1  app steam_app_* = 2\n2  title *Blender* = 3\nOtherwise: profile 1\n");
+    EXPECT_NE(listed.err.find("profile-rules.txt:10: a rule starts with"), std::string::npos) << listed.err;
+
+    const std::pair<const char*, const char*> checks[] = {
+        {"--check steam_app_570", "profile 2 (rule 1: app steam_app_* = 2)\n"},
+        {"--check org.blender 'scene - BLENDER'", "profile 3 (rule 2: title *Blender* = 3)\n"},
+        {"--check foot", "profile 1 (no rule matches)\n"},
+    };
+    for (const auto& [arguments, said] : checks)
+        EXPECT_EQ(Tavrinctl(std::string("rules ") + arguments).out, said) << arguments;
+
+    EXPECT_EQ(Tavrinctl("rules remove 1").exitCode, 0);
+    const std::string text = ReadBytes(path);
+    EXPECT_EQ(text.find("steam_app_"), std::string::npos);
+    EXPECT_NE(text.find("# my games\nwindow x = 1\n"), std::string::npos) << text;
+    for (const char* bad : {"rules remove 2", "rules add app x 4", "rules add window x 1", "rules otherwise 0"}) {
+        const ToolRun run = Tavrinctl(bad);
+        EXPECT_EQ(run.exitCode, 2) << bad;
+        EXPECT_FALSE(run.err.empty()) << bad;
+    }
+    EXPECT_EQ(ReadBytes(path), text) << "a refused change writes nothing";
+}
+
 TEST_F(TavrinctlProcess, RestoreReadsStandardInput)
 {
     ASSERT_TRUE(emulator_.Start());
