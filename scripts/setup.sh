@@ -6,7 +6,7 @@ TAVRIN_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # Debian packages the build, the tests and the tools need.
 TAVRIN_PACKAGES=(
   cmake ninja-build g++ pkg-config
-  libhidapi-dev libudev-dev libxkbcommon-dev libevdev-dev
+  libhidapi-dev libudev-dev libxkbcommon-dev libxcb1-dev libevdev-dev
   googletest libgtest-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev llvm-14 lld
   qt6-base-dev fonts-dejavu-core fonts-wqy-microhei fontconfig

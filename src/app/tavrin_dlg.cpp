@@ -102,6 +102,7 @@ bool CTavrinDlg::OnInitDialog()
     profiles::PrepareWorkingFile(documents_);
     StartGKeys();
     StartFollowingKeyboard();
+    StartFocusFollowing();
     // Every read of the active profile, on whichever thread, is followed on the window's: the
     // window always shows the profile read last.
     keyboard_->Active().SetWorkingModeObserver([this](bool) {
@@ -299,7 +300,7 @@ void CTavrinDlg::OnLanguage(int languageIndex)
     if (CAboutDlg* about = CAboutDlg::Current())
         about->Relabel(app_.Texts(), languageIndex);
     if (tray_)
-        tray_->SetTooltip(QString::fromStdString(app_.Texts().Text("IDS_KEYBOARD_TRAY_DESC", languageIndex)));
+        ShowTrayTip();
     if (keyEditor_)
         keyEditor_->SetTexts();
     BuildWindowMenu();

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "app/busy_run.h"
+#include "app/focus_following.h"
 #include "app/key_editor.h"
 #include "app/key_tester_panel.h"
 #include "app/lighting_panel.h"
@@ -79,6 +80,10 @@ struct WindowOptions {
     // What the G keys act through; the system's (uinput, the session's keyboard layout, detached
     // programs) when none is given.
     std::function<profiles::GKeys::Parts()> gKeyParts;
+    // The rules from the application in front to the profile; the user's settings folder's when
+    // empty. Whether the desktop's window in front is followed (tests give it themselves).
+    std::string focusRulesPath;
+    bool followFocus = true;
 };
 
 class CTavrinDlg : public ui::CBaseDialog {
@@ -139,6 +144,8 @@ public:
     // The lighting of the profile the keyboard runs, and its panel while the window is laid out.
     lighting::LightingEditor* Lighting() const { return lighting_.get(); }
     LightingPanel* LightingControls() const { return lightingPanel_.get(); }
+    // The profile's following of the application in front; none before initialisation.
+    FocusFollowing* FocusFollower() const { return focusFollowing_.get(); }
     // The key tester while it runs (started and ended from the window's menu); none otherwise.
     KeyTesterPanel* KeyTester() const { return keyTester_.get(); }
     // A key button, G button, Fn or the macro button: the key editor, or the colour-key toggle.
@@ -253,6 +260,12 @@ private:
     void OnTesterGKey(device::GKeyPress press);
     void TraceTester();
 
+    // The profile follows the application in front (tavrin_dlg_focus.cpp).
+    void StartFocusFollowing();
+    void OnFocusSwitchBlocked(profiles::FollowReason reason, int profile);
+    void RetryFocusFollowing();
+    void ShowTrayTip();
+
     // The G keys, performed by the program (tavrin_dlg_gkeys.cpp).
     void StartGKeys();
     void OnGKeyTrouble(const profiles::GKeyTrouble& trouble);
@@ -282,6 +295,8 @@ private:
     std::unique_ptr<profiles::ProfileManager> profiles_;
     std::unique_ptr<profiles::GKeys> gKeys_;
     std::unique_ptr<profiles::GKeyNotices> gKeyNotices_;  // on the window's thread
+    std::unique_ptr<FocusFollowing> focusFollowing_;
+    std::optional<std::pair<profiles::FollowReason, int>> lastFocusBlock_;
     SessionEvents* sessionEvents_ = nullptr;
     std::unique_ptr<ui::MainWindowSkin> skin_;
     std::unique_ptr<BusyRun> busy_ = std::make_unique<BusyRun>();

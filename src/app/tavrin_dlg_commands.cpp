@@ -117,10 +117,14 @@ void CTavrinDlg::RunBusy(const std::function<void()>& work)
     busy_->Run(work);
     // What waited for the keyboard work runs next, in the order it came, each from the event loop:
     // this may run inside a worker's call that the shutdown must not wait for.
-    if (outermost)
-        for (auto& call : std::exchange(afterBusy_, {}))
-            QMetaObject::invokeMethod(
-                this, [this, call = std::move(call)] { WhenIdle(call); }, Qt::QueuedConnection);
+    if (!outermost)
+        return;
+    for (auto& call : std::exchange(afterBusy_, {}))
+        QMetaObject::invokeMethod(
+            this, [this, call = std::move(call)] { WhenIdle(call); }, Qt::QueuedConnection);
+    // A switch the rules asked for meanwhile may go now.
+    QMetaObject::invokeMethod(
+        this, [this] { RetryFocusFollowing(); }, Qt::QueuedConnection);
 }
 
 void CTavrinDlg::OnOk()
@@ -222,6 +226,7 @@ void CTavrinDlg::OnProfileDialog()
     connect(this, &CTavrinDlg::ChildWindowsClosing, &dialog, &QDialog::reject);
     dialog.exec();
     profileDialog_ = nullptr;
+    RetryFocusFollowing();
 }
 
 std::string CTavrinDlg::ApplyProfileDialog(std::optional<int> active)
@@ -395,6 +400,7 @@ void CTavrinDlg::OpenKeyEditor(int controlId, int profile, std::size_t record)
     connect(this, &CTavrinDlg::ChildWindowsClosing, &editor, &QDialog::reject);
     editor.exec();
     keyEditor_ = nullptr;
+    RetryFocusFollowing();
     // The clicked button loses the pressed look it kept while the editor was open.
     if (button)
         button->update();

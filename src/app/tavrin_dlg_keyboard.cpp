@@ -174,6 +174,8 @@ void CTavrinDlg::FollowActiveProfileRead()
 void CTavrinDlg::ShowActiveProfile(std::optional<profiles::MainWindowState::LightingRead> lighting)
 {
     if (state_.SetActive(keyboard_->Active().Value())) {
+        if (focusFollowing_)
+            focusFollowing_->OnKeyboardProfile(state_.Active());
         // From now on the lighting edited is the running profile's, even before its read comes; in
         // the default mode there is none, and the panel closes.
         lighting_->SetProfile(state_.Active());

@@ -12,7 +12,8 @@
 
 namespace tavrin::cli {
 
-const char* const kRulesUsage = "rules [add app|title PATTERN N | remove N | otherwise N|leave | --check APP_ID [TITLE]]";
+const char* const kRulesUsage
+    = "rules [add app|title PATTERN N | remove N | otherwise N|leave | --check APP_ID [TITLE]]";
 const char* const kRulesDetails
     = "Without arguments lists the rules, numbered, then what applies when none matches. While the program\n"
       "runs, the keyboard switches to a rule's profile when a matching application comes to the front.\n"
@@ -35,7 +36,7 @@ std::string RulesPath()
 std::optional<std::string> ReadRules(const std::string& path)
 {
     // A new file starts with the explanation of its lines.
-    struct stat status {};
+    struct stat status { };
     if (::stat(path.c_str(), &status) != 0 && errno == ENOENT)
         return profiles::FormatFocusRules({});
     return platform::ReadWholeFile(path, profiles::kFocusRulesFileLimit);
@@ -45,8 +46,8 @@ void ReportProblems(const std::string& path, const profiles::ParsedFocusRules& p
 {
     for (const profiles::FocusRuleProblem& problem : parsed.problems)
         std::cerr << "tavrinctl: "
-                  << model::EscapedForDisplay(path + ":" + std::to_string(problem.line) + ": " + problem.message
-                         + " (left out)")
+                  << model::EscapedForDisplay(
+                         path + ":" + std::to_string(problem.line) + ": " + problem.message + " (left out)")
                   << "\n";
 }
 
@@ -69,7 +70,7 @@ int List(const std::string& path, const profiles::ParsedFocusRules& parsed)
 
 int Check(const profiles::ParsedFocusRules& parsed, const std::string& appId, const std::string& title)
 {
-    const profiles::FocusChoice choice = profiles::ChooseProfile(parsed.rules, {appId, title});
+    const profiles::FocusChoice choice = profiles::ChooseProfile(parsed.rules, {appId, title, ""});
     if (choice.rule)
         std::cout << "profile " << (*choice.profile + 1) << " (rule " << (*choice.rule + 1) << ": "
                   << model::EscapedForDisplay(profiles::FocusRuleLine(parsed.rules.rules[*choice.rule])) << ")\n";

@@ -548,8 +548,8 @@ const CommandEntry kCommands[] = {
             "\"whole\": true changes only what it names: in the keyboard's profiles with --restore,\n"
             "else in FILE when it exists.",
             RunImport}},
-    {"rules", 0, 4, {kRulesUsage, "Lists or changes which profile an application in front gets.", kRulesDetails,
-                        RunRulesCommand}},
+    {"rules", 0, 4,
+        {kRulesUsage, "Lists or changes which profile an application in front gets.", kRulesDetails, RunRulesCommand}},
     {"show", 1, 1,
         {"show FILE|- [--json]", "Lists FILE's key assignments and macros.",
             "Each profile's assignments by key name, and every macro with its actions, delays and\n"

@@ -2,8 +2,8 @@
 
 namespace tavrin::profiles {
 
-FollowDecision FocusFollower::OnFocus(const FocusedApplication& application, TimePoint now, int keyboardProfile,
-    const FollowObstacles& obstacles)
+FollowDecision FocusFollower::OnFocus(
+    const FocusedApplication& application, TimePoint now, int keyboardProfile, const FollowObstacles& obstacles)
 {
     // A new application in front ends whatever the keyboard's own switch held.
     keyboardHolds_ = false;

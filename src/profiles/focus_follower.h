@@ -17,8 +17,8 @@ inline constexpr std::chrono::milliseconds kFocusBurstWindow{150};
 
 // What keeps the profile from being written now.
 struct FollowObstacles {
-    bool editorOpen = false;         // the key editor or the profile dialog
-    bool keyboardBusy = false;       // an Apply or a restore runs
+    bool editorOpen = false;          // the key editor or the profile dialog
+    bool keyboardBusy = false;        // an Apply or a restore runs
     std::optional<int> editsWaiting;  // the profile (0-2) whose edits are not applied yet
 };
 
@@ -47,15 +47,18 @@ class FocusFollower {
 public:
     using TimePoint = std::chrono::steady_clock::time_point;
 
-    explicit FocusFollower(FocusRules rules = {}) : rules_(std::move(rules)) { }
+    explicit FocusFollower(FocusRules rules = {})
+        : rules_(std::move(rules))
+    {
+    }
     // New rules apply to the application in front at the next decision (Retry asks at once).
     void SetRules(FocusRules rules) { rules_ = std::move(rules); }
     const FocusRules& Rules() const { return rules_; }
 
     // Another application came to the front at `now`; `keyboardProfile` is the profile the
     // keyboard runs (0-2, or anything else for its default mode).
-    FollowDecision OnFocus(const FocusedApplication& application, TimePoint now, int keyboardProfile,
-        const FollowObstacles& obstacles);
+    FollowDecision OnFocus(
+        const FocusedApplication& application, TimePoint now, int keyboardProfile, const FollowObstacles& obstacles);
     // The time a Wait named has come.
     FollowDecision OnDue(TimePoint now, int keyboardProfile, const FollowObstacles& obstacles);
     // What stood in the way may be gone (the editor closed, an Apply ended), or the rules changed:

@@ -130,10 +130,12 @@ ParsedFocusRules ParseFocusRules(std::string_view text)
         std::string_view rest;
         if (StartsWithWord(line, "otherwise", rest)) {
             rest = Trimmed(rest);
-            const std::string_view value = rest.empty() || rest[0] != '=' ? std::string_view() : Trimmed(rest.substr(1));
+            const std::string_view value
+                = rest.empty() || rest[0] != '=' ? std::string_view() : Trimmed(rest.substr(1));
             const std::optional<int> profile = ProfileOfWord(value);
             if (!profile && value != "leave") {
-                parsed.problems.push_back({number, "\"otherwise\" is followed by \"= 1\", \"= 2\", \"= 3\" or \"= leave\""});
+                parsed.problems.push_back(
+                    {number, "\"otherwise\" is followed by \"= 1\", \"= 2\", \"= 3\" or \"= leave\""});
                 continue;
             }
             if (otherwiseSeen)
@@ -203,8 +205,10 @@ FocusChoice ChooseProfile(const FocusRules& rules, const FocusedApplication& app
 {
     for (std::size_t k = 0; k < rules.rules.size(); ++k) {
         const FocusRule& rule = rules.rules[k];
-        const std::string& value = rule.field == FocusRule::Field::AppId ? application.appId : application.title;
-        if (MatchesPattern(rule.pattern, value))
+        const bool matches = rule.field == FocusRule::Field::Title ? MatchesPattern(rule.pattern, application.title)
+                                                                   : MatchesPattern(rule.pattern, application.appId)
+                || (!application.instance.empty() && MatchesPattern(rule.pattern, application.instance));
+        if (matches)
             return {rule.profile, k};
     }
     return {rules.otherwise, std::nullopt};

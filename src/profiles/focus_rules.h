@@ -28,8 +28,9 @@ inline constexpr const char* kFocusRulesFileName = "profile-rules.txt";
 std::string FocusRulesPath(const std::string& configFolder);
 
 struct FocusedApplication {
-    std::string appId;  // Wayland app id or X11 WM_CLASS (its class part); may be empty
+    std::string appId;  // Wayland app id or X11 WM_CLASS's class part; may be empty
     std::string title;
+    std::string instance;  // X11 WM_CLASS's instance part, which app rules match as well
     bool operator==(const FocusedApplication&) const = default;
 };
 

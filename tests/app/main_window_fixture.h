@@ -103,6 +103,9 @@ protected:
             };
             return parts;
         };
+        // The test's own rules, never the desktop's window in front.
+        options.focusRulesPath = home_.File("profile-rules.txt");
+        options.followFocus = false;
         options.keyboard = profiles::KeyboardContext::Bind(testing::BinaryFolder(), messages_, failure);
         EXPECT_TRUE(options.keyboard) << failure;
         auto window = std::make_unique<CTavrinDlg>(app_, std::move(options));

@@ -37,7 +37,7 @@ expect() {
 }
 
 expect "tavrinctl d|" "doctor"
-expect "tavrinctl |" "--help backup colours doctor export help import info lighting profile restore show validate"
+expect "tavrinctl |" "--help backup colours doctor export help import info lighting profile restore rules show validate"
 expect "tavrinctl profile |" "--help 1 2 3"
 expect "tavrinctl show x.tvn --j|" "--json"
 expect "tavrinctl import x.json --|" "--help --restore --to"
@@ -46,6 +46,10 @@ expect "tavrinctl lighting --direction s|" "spread"
 expect "tavrinctl lighting --li|" "--list-effects"
 expect "tavrinctl lighting --report-rate 1|" "1000 125"
 expect "tavrinctl colours --|" "--help --layout --profile --set"
+expect "tavrinctl rules |" "--check --help add otherwise remove"
+expect "tavrinctl rules add |" "app title"
+expect "tavrinctl rules otherwise |" "1 2 3 leave"
+expect "tavrinctl rules add app steam |" "1 2 3"
 expect "tavrinctl lighting --effect W|" "Wave"
 expect "tavrinctl lighting --effect Bre|" 'Breathing Breathing\ Colour'
 expect "tavrinctl lighting --effect |" 'Breathing Breathing\ Colour Static Wave'

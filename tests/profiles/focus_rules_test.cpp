@@ -69,10 +69,11 @@ TEST(FocusRules, AFileIsReadLineByLineAndABadLineIsToldAndSkipped)
 TEST(FocusRules, TheFirstMatchingRuleChoosesElseOtherwise)
 {
     const FocusRules rules = ParseFocusRules("app foot = 2\ntitle *vim* = 3\napp * = 1\n").rules;
-    EXPECT_EQ(ChooseProfile(rules, {"foot", "vim notes"}), (FocusChoice{1, 0}));
-    EXPECT_EQ(ChooseProfile(rules, {"kitty", "VIM"}), (FocusChoice{2, 1}));
-    EXPECT_EQ(ChooseProfile(rules, {"kitty", "shell"}), (FocusChoice{0, 2}));
-    EXPECT_EQ(ChooseProfile(FocusRules{}, {"kitty", "shell"}), (FocusChoice{}));
+    EXPECT_EQ(ChooseProfile(rules, {"foot", "vim notes", ""}), (FocusChoice{1, 0}));
+    EXPECT_EQ(ChooseProfile(rules, {"kitty", "VIM", ""}), (FocusChoice{2, 1}));
+    EXPECT_EQ(ChooseProfile(rules, {"kitty", "shell", ""}), (FocusChoice{0, 2}));
+    EXPECT_EQ(ChooseProfile(FocusRules{}, {"kitty", "shell", ""}), (FocusChoice{}));
+    EXPECT_EQ(ChooseProfile(rules, {"Xterm", "shell", "foot"}), (FocusChoice{1, 0})) << "X11's instance part too";
 }
 
 class FocusFollowerTest : public ::testing::Test {
@@ -81,10 +82,10 @@ protected:
         : follower_(ParseFocusRules("app game = 2\napp editor = 3\notherwise = 1\n").rules)
     {
     }
-    FollowDecision Focus(const char* appId, std::chrono::milliseconds at, int keyboard = 0,
-        const FollowObstacles& obstacles = {})
+    FollowDecision Focus(
+        const char* appId, std::chrono::milliseconds at, int keyboard = 0, const FollowObstacles& obstacles = {})
     {
-        return follower_.OnFocus({appId, ""}, start_ + at, keyboard, obstacles);
+        return follower_.OnFocus({appId, "", ""}, start_ + at, keyboard, obstacles);
     }
     static FollowDecision Write(int profile) { return {Action::Write, profile, FollowReason::None, {}}; }
 
@@ -131,7 +132,7 @@ TEST_F(FocusFollowerTest, WhatStandsInTheWayIsToldAndRetriedWhenItIsGone)
     };
     for (const Case& c : cases) {
         FocusFollower follower(follower_.Rules());
-        const FollowDecision decision = follower.OnFocus({"game", ""}, start_, 0, c.obstacles);
+        const FollowDecision decision = follower.OnFocus({"game", "", ""}, start_, 0, c.obstacles);
         EXPECT_EQ(decision.action, c.action);
         EXPECT_EQ(decision.reason, c.reason);
         EXPECT_EQ(decision.profile, 1);

@@ -1,0 +1,129 @@
+#include "app/focus_following.h"
+
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QSocketNotifier>
+#include <cstdio>
+
+#include "app/tavrin_app.h"
+#include "platform/atomic_file.h"
+#include "platform/x11_focus.h"
+
+namespace tavrin::app {
+
+FocusFollowing::FocusFollowing(Host host, std::string rulesPath, QObject* parent)
+    : QObject(parent)
+    , host_(std::move(host))
+    , rulesPath_(std::move(rulesPath))
+{
+    burst_.setSingleShot(true);
+    connect(&burst_, &QTimer::timeout, this, [this] { OnBurstDue(); });
+    // The folder too: an editor that saves by renaming, or a file made later, is seen as well.
+    const QString path = QString::fromStdString(rulesPath_);
+    watcher_.addPath(QFileInfo(path).absolutePath());
+    connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, [this] { ReadRules(); });
+    connect(&watcher_, &QFileSystemWatcher::fileChanged, this, [this] { ReadRules(); });
+    ReadRules();
+}
+
+FocusFollowing::~FocusFollowing() = default;
+
+bool FocusFollowing::Start()
+{
+    // X11's active window tells only of X11 clients: under a Wayland compositor it would name
+    // the wrong application, so only the xcb platform asks it.
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return false;
+    x11_ = platform::X11Focus::Open();
+    if (!x11_)
+        return false;
+    x11Events_ = new QSocketNotifier(x11_->Descriptor(), QSocketNotifier::Read, this);
+    connect(x11Events_, &QSocketNotifier::activated, this, [this] {
+        if (x11_->ReadEvents())
+            OnFocus({x11_->Front().windowClass, x11_->Front().title, x11_->Front().instance});
+        else if (x11_->Broken())
+            x11Events_->setEnabled(false);
+    });
+    OnFocus({x11_->Front().windowClass, x11_->Front().title, x11_->Front().instance});
+    return true;
+}
+
+void FocusFollowing::ReadRules()
+{
+    const QString path = QString::fromStdString(rulesPath_);
+    if (QFileInfo::exists(path) && !watcher_.files().contains(path))
+        watcher_.addPath(path);
+    const std::string text = platform::ReadWholeFile(rulesPath_, profiles::kFocusRulesFileLimit).value_or("");
+    if (text == rulesText_ && !follower_.Rules().rules.empty())
+        return;
+    rulesText_ = text;
+    const profiles::ParsedFocusRules parsed = profiles::ParseFocusRules(text);
+    problems_.clear();
+    for (const profiles::FocusRuleProblem& problem : parsed.problems) {
+        problems_.push_back(std::to_string(problem.line) + ": " + problem.message);
+        std::fprintf(
+            stderr, "tavrin: %s:%zu: %s (left out)\n", rulesPath_.c_str(), problem.line, problem.message.c_str());
+    }
+    follower_.SetRules(parsed.rules);
+    Trace(("profile rules: " + std::to_string(parsed.rules.rules.size())).c_str());
+    Retry();
+}
+
+void FocusFollowing::OnFocus(const profiles::FocusedApplication& application)
+{
+    Trace(("in front: " + application.appId).c_str());
+    Act(follower_.OnFocus(application, std::chrono::steady_clock::now(), host_.keyboardProfile(), host_.obstacles()));
+}
+
+void FocusFollowing::OnBurstDue()
+{
+    Act(follower_.OnDue(std::chrono::steady_clock::now(), host_.keyboardProfile(), host_.obstacles()));
+}
+
+void FocusFollowing::OnKeyboardProfile(int profile)
+{
+    follower_.OnKeyboardProfile(profile);
+    if (host_.choiceChanged)
+        host_.choiceChanged();
+}
+
+void FocusFollowing::Retry()
+{
+    Act(follower_.Retry(host_.keyboardProfile(), host_.obstacles()));
+}
+
+void FocusFollowing::Act(const profiles::FollowDecision& decision)
+{
+    using Action = profiles::FollowDecision::Action;
+    switch (decision.action) {
+    case Action::Nothing:
+        break;
+    case Action::Wait: {
+        const auto wait = std::chrono::ceil<std::chrono::milliseconds>(decision.due - std::chrono::steady_clock::now());
+        burst_.start(static_cast<int>(std::max<std::chrono::milliseconds::rep>(wait.count(), 0)));
+        return;
+    }
+    case Action::Write:
+        follower_.Written(decision.profile);
+        Trace(("rule writes profile " + std::to_string(decision.profile + 1)).c_str());
+        host_.write(decision.profile);
+        break;
+    case Action::Blocked:
+        if (host_.blocked)
+            host_.blocked(decision.reason, decision.profile);
+        break;
+    }
+    if (host_.choiceChanged)
+        host_.choiceChanged();
+}
+
+std::string FocusFollowing::ChosenRule() const
+{
+    const std::optional<profiles::FocusChoice>& choice = follower_.Choice();
+    if (!choice || !choice->rule || follower_.KeyboardHolds() || !choice->profile
+        || *choice->profile != host_.keyboardProfile())
+        return {};
+    return profiles::FocusRuleLine(follower_.Rules().rules[*choice->rule]);
+}
+
+}  // namespace tavrin::app
