@@ -1,5 +1,6 @@
 #include "app/focus_following.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QSocketNotifier>
@@ -18,9 +19,11 @@ FocusFollowing::FocusFollowing(Host host, std::string rulesPath, QObject* parent
 {
     burst_.setSingleShot(true);
     connect(&burst_, &QTimer::timeout, this, [this] { OnBurstDue(); });
-    // The folder too: an editor that saves by renaming, or a file made later, is seen as well.
-    const QString path = QString::fromStdString(rulesPath_);
-    watcher_.addPath(QFileInfo(path).absolutePath());
+    // The folder too: an editor that saves by renaming, or a file made later, is seen as well. It
+    // is the settings' folder, made here when nothing was saved yet, so that there is one to watch.
+    const QString folder = QFileInfo(QString::fromStdString(rulesPath_)).absolutePath();
+    QDir().mkpath(folder);
+    watcher_.addPath(folder);
     connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, [this] { ReadRules(); });
     connect(&watcher_, &QFileSystemWatcher::fileChanged, this, [this] { ReadRules(); });
     ReadRules();
@@ -71,7 +74,11 @@ void FocusFollowing::ReadRules()
 
 void FocusFollowing::OnFocus(const profiles::FocusedApplication& application)
 {
-    Trace(("in front: " + application.appId).c_str());
+    // No window in front (the window manager passes through none between two, and a click on the
+    // desktop leaves none): the application that was in front is followed still.
+    if (application.appId.empty() && application.instance.empty() && application.title.empty())
+        return;
+    Trace(("in front: " + application.appId + " " + application.instance).c_str());
     Act(follower_.OnFocus(application, std::chrono::steady_clock::now(), host_.keyboardProfile(), host_.obstacles()));
 }
 

@@ -46,7 +46,7 @@ public:
     void OnKeyboardProfile(int profile);
     // Something that stood in the way is gone: the application in front is followed again.
     void Retry();
-    void WriteFailed() { follower_.Written(-1); }
+    void WriteFailed(int profile) { follower_.WriteFailed(profile); }
 
     const profiles::FocusFollower& Follower() const { return follower_; }
     // The rule that chose the profile the keyboard runs, as its line says it; empty when none did.

@@ -51,11 +51,11 @@ void CTavrinDlg::StartFocusFollowing()
         lastFocusBlock_.reset();
         keyboardWorker_->Post([this, profile] {
             const int written = keyboard_->Active().WriteActiveProfile(profile);
-            windowThread_.Post([this, written] {
+            windowThread_.Post([this, profile, written] {
                 if (written <= 0) {
                     Trace("the rule's profile was not taken");
                     if (focusFollowing_)
-                        focusFollowing_->WriteFailed();
+                        focusFollowing_->WriteFailed(profile);
                 }
                 ShowActiveProfile();
             });

@@ -112,22 +112,27 @@ bool X11Focus::Broken() const
 bool X11Focus::ReadEvents()
 {
     xcb_connection_t* connection = connection_->connection;
-    bool again = false;
-    while (xcb_generic_event_t* event = xcb_poll_for_event(connection)) {
-        if ((event->response_type & 0x7F) == XCB_PROPERTY_NOTIFY) {
-            const auto* notify = reinterpret_cast<const xcb_property_notify_event_t*>(event);
-            const Atoms& atoms = connection_->atoms;
-            if (notify->window == connection_->root)
-                again = again || notify->atom == atoms.activeWindow;
-            else if (notify->window == active_)
-                again = again || notify->atom == atoms.wmName || notify->atom == XCB_ATOM_WM_NAME
-                    || notify->atom == XCB_ATOM_WM_CLASS;
+    const Atoms& atoms = connection_->atoms;
+    bool changed = false;
+    for (;;) {
+        bool again = false;
+        while (xcb_generic_event_t* event = xcb_poll_for_event(connection)) {
+            if ((event->response_type & 0x7F) == XCB_PROPERTY_NOTIFY) {
+                const auto* notify = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+                if (notify->window == connection_->root)
+                    again = again || notify->atom == atoms.activeWindow;
+                else if (notify->window == active_)
+                    again = again || notify->atom == atoms.wmName || notify->atom == XCB_ATOM_WM_NAME
+                        || notify->atom == XCB_ATOM_WM_CLASS;
+            }
+            std::free(event);
         }
-        std::free(event);
+        if (!again || Broken())
+            return changed;
+        // The replies Refresh waits for may bring events with them, which xcb then keeps in its
+        // queue: the descriptor would not wake us for them, so they are taken in this loop.
+        changed = Refresh() || changed;
     }
-    if (!again || Broken())
-        return false;
-    return Refresh();
 }
 
 bool X11Focus::Refresh()

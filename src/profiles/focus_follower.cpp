@@ -1,5 +1,7 @@
 #include "profiles/focus_follower.h"
 
+#include <algorithm>
+
 namespace tavrin::profiles {
 
 FollowDecision FocusFollower::OnFocus(
@@ -44,13 +46,20 @@ FollowDecision FocusFollower::Retry(int keyboardProfile, const FollowObstacles& 
     return Decide(keyboardProfile, obstacles);
 }
 
+void FocusFollower::WriteFailed(int profile)
+{
+    if (const auto found = std::find(written_.begin(), written_.end(), profile); found != written_.end())
+        written_.erase(found);
+}
+
 void FocusFollower::OnKeyboardProfile(int profile)
 {
-    if (written_ == profile) {
-        written_.reset();
+    // The window reads the profile after each change it hears of, and may read the last of several
+    // writes only: the writes before it are then reported no more.
+    if (const auto found = std::find(written_.begin(), written_.end(), profile); found != written_.end()) {
+        written_.erase(written_.begin(), found + 1);
         return;
     }
-    written_.reset();
     // Only a profile that differs from what the rules want is a choice to respect.
     if (choice_ && choice_->profile && *choice_->profile != profile)
         keyboardHolds_ = true;

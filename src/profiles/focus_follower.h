@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <optional>
+#include <vector>
 
 #include "profiles/focus_rules.h"
 
@@ -65,8 +66,11 @@ public:
     // the application in front is followed again, unless the keyboard's own switch holds.
     FollowDecision Retry(int keyboardProfile, const FollowObstacles& obstacles);
 
-    // A write the window made went through: the keyboard's report of it is no switch of its own.
-    void Written(int profile) { written_ = profile; }
+    // The window writes `profile`: the keyboard's report of it is no switch of its own. Writes may
+    // follow each other faster than the keyboard reports them; each report takes one.
+    void Written(int profile) { written_.push_back(profile); }
+    // A write that failed, so no report of it will come.
+    void WriteFailed(int profile);
     // The keyboard says it runs `profile`. Unless that is what was written, someone switched on the
     // keyboard (or with tavrinctl): that choice holds until the focus changes again.
     void OnKeyboardProfile(int profile);
@@ -85,7 +89,7 @@ private:
     std::optional<TimePoint> lastFocus_;
     std::optional<FocusedApplication> held_;  // the last change of a burst, not yet followed
     std::optional<TimePoint> due_;
-    std::optional<int> written_;
+    std::vector<int> written_;  // written, their reports not yet come
     bool keyboardHolds_ = false;
 };
 

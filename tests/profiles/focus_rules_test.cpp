@@ -148,6 +148,15 @@ TEST_F(FocusFollowerTest, ASwitchOnTheKeyboardHoldsUntilTheFocusChanges)
     EXPECT_FALSE(follower_.KeyboardHolds()) << "the program's own write";
     follower_.OnKeyboardProfile(2);
     EXPECT_TRUE(follower_.KeyboardHolds());
+    // Writes faster than the keyboard reports: the reports of the program's own are no switch.
+    EXPECT_EQ(Focus("editor", 500ms, 2).action, Action::Nothing) << "the keyboard runs it already";
+    EXPECT_FALSE(follower_.KeyboardHolds());
+    follower_.Written(0);
+    follower_.Written(1);
+    follower_.OnKeyboardProfile(1);
+    EXPECT_FALSE(follower_.KeyboardHolds()) << "the last write's report stands for the one before";
+    follower_.OnKeyboardProfile(0);
+    EXPECT_TRUE(follower_.KeyboardHolds()) << "no write of the program's own is waiting: the keyboard's switch";
     EXPECT_EQ(follower_.Retry(2, {}).action, Action::Nothing);
     EXPECT_EQ(Focus("game", 1s, 2), Write(1)) << "the focus changed: the rules again";
     EXPECT_FALSE(follower_.KeyboardHolds());
