@@ -10,7 +10,8 @@ TAVRIN_PACKAGES=(
   googletest libgtest-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev llvm-14 lld
   qt6-base-dev fonts-dejavu-core fonts-wqy-microhei fontconfig
-  xvfb trayer xdotool x11-utils dbus-daemon openbox
+  xvfb trayer xdotool x11-utils dbus-daemon openbox sway foot
+  libwayland-dev libwayland-bin
   qemu-system-x86 busybox-static cpio xz-utils udev
   dpkg-dev file lintian desktop-file-utils appstream man-db groff-base
   python3-jsonschema

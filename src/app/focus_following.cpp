@@ -8,6 +8,7 @@
 
 #include "app/tavrin_app.h"
 #include "platform/atomic_file.h"
+#include "platform/wayland_focus.h"
 #include "platform/x11_focus.h"
 
 namespace tavrin::app {
@@ -33,22 +34,47 @@ FocusFollowing::~FocusFollowing() = default;
 
 bool FocusFollowing::Start()
 {
-    // X11's active window tells only of X11 clients: under a Wayland compositor it would name
-    // the wrong application, so only the xcb platform asks it.
+    // On Wayland the compositor knows the window in front, whatever platform Qt draws with (an X11
+    // program under XWayland would hear only of X11 clients). Compositors that do not list their
+    // windows to clients give none.
+    if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+        wayland_ = platform::WaylandFocus::Open();
+        if (!wayland_)
+            return false;
+        Follow(wayland_->Descriptor(), [this] {
+            if (wayland_->ReadEvents())
+                OnFocus({wayland_->Front().appId, wayland_->Front().title, ""});
+            return !wayland_->Broken();
+        });
+        OnFocus({wayland_->Front().appId, wayland_->Front().title, ""});
+        return true;
+    }
+    // X11's active window, on the xcb platform only: under a Wayland compositor it would name the
+    // wrong application.
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         return false;
     x11_ = platform::X11Focus::Open();
     if (!x11_)
         return false;
-    x11Events_ = new QSocketNotifier(x11_->Descriptor(), QSocketNotifier::Read, this);
-    connect(x11Events_, &QSocketNotifier::activated, this, [this] {
+    Follow(x11_->Descriptor(), [this] {
         if (x11_->ReadEvents())
             OnFocus({x11_->Front().windowClass, x11_->Front().title, x11_->Front().instance});
-        else if (x11_->Broken())
-            x11Events_->setEnabled(false);
+        return !x11_->Broken();
     });
     OnFocus({x11_->Front().windowClass, x11_->Front().title, x11_->Front().instance});
     return true;
+}
+
+void FocusFollowing::Follow(int descriptor, std::function<bool()> read)
+{
+    events_ = new QSocketNotifier(descriptor, QSocketNotifier::Read, this);
+    connect(events_, &QSocketNotifier::activated, this, [this, read = std::move(read)] {
+        if (!read()) {
+            // The desktop went away (a compositor that ended): nothing more to follow.
+            events_->setEnabled(false);
+            Trace("the window in front is no longer followed");
+        }
+    });
 }
 
 void FocusFollowing::ReadRules()

@@ -1,7 +1,7 @@
 // The keyboard's profile follows the application in front. The rules file is read at the start and
-// again whenever it changes; the window in front comes from the desktop (X11's active window on
-// the xcb platform); the core's FocusFollower decides, and this class carries its decisions out
-// through the window that owns it.
+// again whenever it changes; the window in front comes from the desktop (a wlroots compositor's
+// window list on Wayland, X11's active window on the xcb platform); the core's FocusFollower decides, and this class
+// carries its decisions out through the window that owns it.
 #pragma once
 
 #include <QFileSystemWatcher>
@@ -16,8 +16,9 @@
 class QSocketNotifier;
 
 namespace tavrin::platform {
+class WaylandFocus;
 class X11Focus;
-}
+}  // namespace tavrin::platform
 
 namespace tavrin::app {
 
@@ -64,8 +65,12 @@ private:
     std::string rulesText_;
     std::vector<std::string> problems_;
     profiles::FocusFollower follower_;
+    // Watches `descriptor`; `read` takes what came, false once the desktop's connection broke.
+    void Follow(int descriptor, std::function<bool()> read);
+
+    std::unique_ptr<platform::WaylandFocus> wayland_;
     std::unique_ptr<platform::X11Focus> x11_;
-    QSocketNotifier* x11Events_ = nullptr;
+    QSocketNotifier* events_ = nullptr;
     QFileSystemWatcher watcher_;
     QTimer burst_;
 };
