@@ -35,11 +35,12 @@ KeyTesterPanel::KeyTesterPanel(ui::MainWindowSkin& skin, model::LanguageTexts& t
     const int top = below.top();
     const std::array<QRect, 4> places = {b.lightingLabel->geometry(), QRect(left, top, width, 34),
         QRect(left, top + 42, width, 24), QRect(left, top + 74, width, rates.bottom() + 36 - (top + 74))};
-    const std::array<int, 4> heights = {b.lightingLabel->font().pixelSize(), 22, 16, 14};
+    // Character heights; the title keeps the lighting title's font.
+    const std::array<int, 4> heights = {0, 22, 16, 14};
     for (std::size_t k = 0; k < labels_.size(); ++k) {
         auto* label = new ui::ColorStatic(window);
         label->setFont(b.lightingLabel->font());
-        if (k != kTitle && heights[k] > 0)
+        if (heights[k] > 0)
             label->SetFontHeight(heights[k]);
         label->SetTextColour(k == kTitle ? b.lightingLabel->TextColour() : l.brightnessLabel->TextColour());
         label->setGeometry(places[k]);
