@@ -13,13 +13,6 @@ pictures=${3:-}
 source "$(dirname "${BASH_SOURCE[0]}")/session.sh"
 open_window
 
-# choose_in_menu N: opens the window's menu and takes its Nth item by the keyboard.
-choose_in_menu() {
-  click_control Main.ini CONTROL_MENU "$window"
-  sleep 0.3
-  for _ in $(seq "$1"); do xdotool key Down; done
-  xdotool key Return
-}
 # A file dialog over the window: the window that has the focus once the window has lost it.
 file_dialog_open() {
   local focused

@@ -14,27 +14,6 @@ pictures=${3:-}
 source "$(dirname "${BASH_SOURCE[0]}")/session.sh"
 open_window
 
-# choose_in_menu N: opens the window's menu and takes its Nth item by the keyboard.
-choose_in_menu() {
-  click_control Main.ini CONTROL_MENU "$window"
-  sleep 0.3
-  for _ in $(seq "$1"); do xdotool key Down; done
-  xdotool key Return
-}
-# key_look KEY NAME: a picture of the key the skin places at KEY, on the screen, as NAME.
-key_look() {
-  local bx by bw bh
-  IFS=, read -r bx by bw bh _ <<<"$(grep -m1 "^$1=" "$bin/Skins/Main.ini" | cut -d= -f2)"
-  "$shot" "$work/$2.png" "$((X + bx)),$((Y + by)),$bw,$bh" 2>>"$work/shot.log" || fail "no picture of $1"
-}
-looks_differ() {
-  key_look "$1" now
-  ! cmp -s "$work/now.png" "$work/$2.png"
-}
-looks_same() {
-  key_look "$1" now
-  cmp -s "$work/now.png" "$work/$2.png"
-}
 untested() { grep "key tester: .* untested" "$work/tavrin.log" | tail -n 1 | sed 's/.*key tester: \([0-9]*\) untested.*/\1/'; }
 untested_is() { [ "$(untested)" = "$1" ]; }
 memory() { "$bin/tolvex-emu" ctl "$work/emu.sock" dump; }
@@ -42,8 +21,8 @@ memory() { "$bin/tolvex-emu" ctl "$work/emu.sock" dump; }
 # Nothing hovers over the keys whose looks are compared.
 xdotool mousemove 0 999
 sleep 0.3
-key_look KEY_01E a-before
-key_look FUNC_G3 g3-before
+control_look KEY_01E a-before
+control_look FUNC_G3 g3-before
 keyboard=$(memory)
 
 choose_in_menu 3
@@ -52,15 +31,15 @@ wait_for grep -q "key tester started" "$work/tavrin.log" || fail "Key Tester in 
 xdotool mousemove $((X + 600)) $((Y + 640)) click 1
 xdotool mousemove 0 999
 sleep 0.3
-key_look KEY_01E a-untested
-key_look KEY_030 b-untested
+control_look KEY_01E a-untested
+control_look KEY_030 b-untested
 looks_differ KEY_01E a-before || fail "A looks as it did before the tester: not marked as not yet pressed"
 picture key-tester-started "$window"
 
 xdotool key a
 wait_for untested_is 112 || fail "typing a did not count a key (untested: $(untested))"
 wait_for looks_differ KEY_01E a-untested || fail "typing a did not light A"
-key_look KEY_01E a-lit
+control_look KEY_01E a-lit
 picture key-tester-lit "$window"
 xdotool key b
 wait_for untested_is 111 || fail "typing b did not count a key (untested: $(untested))"

@@ -47,6 +47,30 @@ find_icon() {
   icon_y=$((icon_y + 15))
 }
 
+# choose_in_menu N: opens the window's menu (☰) and takes its Nth item by the keyboard.
+choose_in_menu() {
+  click_control Main.ini CONTROL_MENU "$window"
+  sleep 0.3
+  for _ in $(seq "$1"); do xdotool key Down; done
+  xdotool key Return
+}
+
+# control_look KEY NAME: a picture of the control that the skin places at KEY in the main window,
+# taken on the screen into NAME; looks_differ and looks_same compare the control's look now with it.
+control_look() {
+  local bx by bw bh
+  IFS=, read -r bx by bw bh _ <<<"$(grep -m1 "^$1=" "$bin/Skins/Main.ini" | cut -d= -f2)"
+  "$shot" "$work/$2.png" "$((X + bx)),$((Y + by)),$bw,$bh" 2>>"$work/shot.log" || fail "no picture of $1"
+}
+looks_differ() {
+  control_look "$1" now
+  ! cmp -s "$work/now.png" "$work/$2.png"
+}
+looks_same() {
+  control_look "$1" now
+  cmp -s "$work/now.png" "$work/$2.png"
+}
+
 # The emulator's state holds TEXT. The whole dump is read first: grep -q stops at the first match,
 # and the dump then ends with SIGPIPE, which pipefail counts as a failure.
 emulator_holds() { [[ "$("$bin/tolvex-emu" ctl "$work/emu.sock" dump)" == *"$1"* ]]; }

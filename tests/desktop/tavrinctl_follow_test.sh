@@ -17,27 +17,12 @@ xdotool mousemove 0 999
 sleep 0.3
 picture follow-before "$window"
 
-# button_look KEY NAME: a picture of the profile button the skin places at KEY, on the screen.
-button_look() {
-  local bx by bw bh
-  IFS=, read -r bx by bw bh _ <<<"$(grep -m1 "^$1=" "$bin/Skins/Main.ini" | cut -d= -f2)"
-  "$shot" "$work/$2.png" "$((X + bx)),$((Y + by)),$bw,$bh" 2>>"$work/shot.log" || fail "no picture of $1"
-}
-button_look FUNC_PROFILE1 first-marked
-button_look FUNC_PROFILE2 second-unmarked
+control_look FUNC_PROFILE1 first-marked
+control_look FUNC_PROFILE2 second-unmarked
 
 tavrinctl() {
   HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" TOLVEX_EMULATOR="$work/emu.sock" "$bin/tavrinctl" "$@" \
     >>"$work/tavrinctl.log" 2>&1
-}
-# looks_differ KEY NAME: the button's look is no longer the one in NAME.
-looks_differ() {
-  button_look "$1" now
-  ! cmp -s "$work/now.png" "$work/$2.png"
-}
-looks_same() {
-  button_look "$1" now
-  cmp -s "$work/now.png" "$work/$2.png"
 }
 
 tavrinctl profile 2 || fail "tavrinctl profile 2 failed"
