@@ -9,6 +9,7 @@
 #include "model/assignable_functions.h"
 #include "model/key_table.h"
 #include "model/text_encoding.h"
+#include "profiles/profile_json_terms.h"
 
 namespace tavrin::cli {
 
@@ -81,18 +82,10 @@ const char* KindName(std::uint16_t kind)
     return kind < std::size(names) ? names[kind] : "unknown";
 }
 
+// The JSON form's names, which are plain literals.
 const char* PlayModeName(std::uint16_t mode)
 {
-    switch (mode) {
-    case model::PLAY_ONCE:
-        return "once";
-    case model::PLAY_REPEAT:
-        return "repeat";
-    case model::PLAY_UNTIL_KEY_AGAIN:
-        return "until-pressed-again";
-    default:
-        return "unknown";
-    }
+    return profiles::ProfileJsonTerms::PlayModeName(mode).value_or("unknown").data();
 }
 
 std::string TextOf(const profiles::ProfileData& data, std::size_t record)
