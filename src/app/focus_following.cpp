@@ -1,9 +1,11 @@
 #include "app/focus_following.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QSocketNotifier>
+#include <algorithm>
 #include <cstdio>
 
 #include "app/tavrin_app.h"
@@ -105,6 +107,8 @@ void FocusFollowing::OnFocus(const profiles::FocusedApplication& application)
     if (application.appId.empty() && application.instance.empty() && application.title.empty())
         return;
     Trace(("in front: " + application.appId + " " + application.instance).c_str());
+    if (!IsThisProgram(application))
+        lastOther_ = application;
     Act(follower_.OnFocus(application, std::chrono::steady_clock::now(), host_.keyboardProfile(), host_.obstacles()));
 }
 
@@ -157,6 +161,51 @@ std::string FocusFollowing::ChosenRule() const
         || *choice->profile != host_.keyboardProfile())
         return {};
     return profiles::FocusRuleLine(follower_.Rules().rules[*choice->rule]);
+}
+
+bool FocusFollowing::Following() const
+{
+    return (wayland_ && !wayland_->Broken()) || (x11_ && !x11_->Broken());
+}
+
+std::vector<profiles::FocusedApplication> FocusFollowing::RunningApplications()
+{
+    std::vector<profiles::FocusedApplication> listed;
+    if (wayland_ && !wayland_->Broken()) {
+        for (const platform::FrontToplevel& window : wayland_->Windows())
+            listed.push_back({window.appId, window.title, ""});
+    } else if (x11_ && !x11_->Broken()) {
+        for (const platform::FrontWindow& window : x11_->Windows())
+            listed.push_back({window.windowClass, window.title, window.instance});
+        // Events that came with the replies wait in the connection's queue, not on its descriptor.
+        if (x11_->ReadEvents())
+            OnFocus({x11_->Front().windowClass, x11_->Front().title, x11_->Front().instance});
+    }
+    std::vector<profiles::FocusedApplication> running;
+    for (profiles::FocusedApplication& application : listed) {
+        const bool known = std::any_of(running.begin(), running.end(), [&](const profiles::FocusedApplication& each) {
+            return each.appId == application.appId && each.instance == application.instance
+                && (!application.appId.empty() || !application.instance.empty() || each.title == application.title);
+        });
+        if (!known && !IsThisProgram(application)
+            && !(application.appId.empty() && application.instance.empty() && application.title.empty()))
+            running.push_back(std::move(application));
+    }
+    return running;
+}
+
+bool FocusFollowing::IsThisProgram(const profiles::FocusedApplication& application)
+{
+    // Qt names the window after the desktop entry on Wayland and after the program on X11.
+    const QString ids[] = {QGuiApplication::desktopFileName(), QCoreApplication::applicationName()};
+    for (const QString& id : ids) {
+        if (id.isEmpty())
+            continue;
+        if (QString::fromStdString(application.appId).compare(id, Qt::CaseInsensitive) == 0
+            || QString::fromStdString(application.instance).compare(id, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
 }
 
 }  // namespace tavrin::app

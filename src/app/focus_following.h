@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "profiles/focus_follower.h"
@@ -50,12 +51,23 @@ public:
     void WriteFailed(int profile) { follower_.WriteFailed(profile); }
 
     const profiles::FocusFollower& Follower() const { return follower_; }
+    // Whether the desktop tells which application is in front, and has not gone away.
+    bool Following() const;
+    // The applications with a window, as the desktop lists them, this program's own left out; each
+    // application id once.
+    std::vector<profiles::FocusedApplication> RunningApplications();
+    // The application last in front other than this program; none when there was none.
+    const std::optional<profiles::FocusedApplication>& LastOtherApplication() const { return lastOther_; }
+    // Reads the rules file now (it was written by the program itself).
+    void Reload() { ReadRules(); }
+    const std::string& RulesPath() const { return rulesPath_; }
     // The rule that chose the profile the keyboard runs, as its line says it; empty when none did.
     std::string ChosenRule() const;
     // What the last reading of the rules file found wrong, as "LINE: message".
     const std::vector<std::string>& Problems() const { return problems_; }
 
 private:
+    static bool IsThisProgram(const profiles::FocusedApplication& application);
     void ReadRules();
     void Act(const profiles::FollowDecision& decision);
     void OnBurstDue();
@@ -64,6 +76,7 @@ private:
     std::string rulesPath_;
     std::string rulesText_;
     std::vector<std::string> problems_;
+    std::optional<profiles::FocusedApplication> lastOther_;
     profiles::FocusFollower follower_;
     // Watches `descriptor`; `read` takes what came, false once the desktop's connection broke.
     void Follow(int descriptor, std::function<bool()> read);

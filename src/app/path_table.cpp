@@ -15,6 +15,7 @@ PathTable BuildPathTable(const std::string& executablePath)
     paths.skinFolder = paths.base + "Skins/";
     paths.profileSkinFile = paths.base + "Skins/Profile.ini";
     paths.profileSkinFolder = paths.skinFolder;
+    paths.rulesSkinFile = paths.base + "Skins/Rules.ini";
     paths.compositeSkinFile = paths.base + "Skins/Composite.ini";
     paths.compositeSkinFolder = paths.skinFolder;
     paths.backgroundProgram = paths.base + kBackgroundProgramName;

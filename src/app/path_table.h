@@ -13,6 +13,7 @@ struct PathTable {
     std::string skinFolder;
     std::string profileSkinFile;
     std::string profileSkinFolder;
+    std::string rulesSkinFile;
     std::string compositeSkinFile;
     std::string compositeSkinFolder;
     std::string backgroundProgram;

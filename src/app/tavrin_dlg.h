@@ -51,6 +51,7 @@ class CTavrinApp;
 inline constexpr int kCommandRestore = 32776;
 inline constexpr int kCommandBackup = 32777;
 inline constexpr int kCommandKeyTester = 32778;
+inline constexpr int kCommandRules = 32779;
 
 // What the window is given: start-up's findings, and the seams a test may fill in.
 struct WindowOptions {
@@ -262,6 +263,8 @@ private:
 
     // The profile follows the application in front (tavrin_dlg_focus.cpp).
     void StartFocusFollowing();
+    // The profile rules dialog, modal over the window.
+    void OnRulesDialog();
     void OnFocusSwitchBlocked(profiles::FollowReason reason, int profile);
     void RetryFocusFollowing();
     void ShowTrayTip();

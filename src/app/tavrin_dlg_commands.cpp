@@ -80,6 +80,9 @@ void CTavrinDlg::OnCommand(int command)
     case kCommandKeyTester:
         ToggleKeyTester();
         break;
+    case kCommandRules:
+        OnRulesDialog();
+        break;
     default:
         break;
     }
@@ -174,6 +177,9 @@ void CTavrinDlg::BuildWindowMenu()
     tester->setCheckable(true);
     tester->setChecked(keyTester_ != nullptr);
     connect(tester, &QAction::triggered, this, [this] { OnCommand(kCommandKeyTester); });
+    QAction* rules = windowMenu_.addAction(QString::fromStdString(app_.Texts().Text("IDS_MENU_FOCUS_RULES")));
+    rules->setData(kCommandRules);
+    connect(rules, &QAction::triggered, this, [this] { OnCommand(kCommandRules); });
     windowMenu_.addSeparator();
     FillLanguageMenu(*windowMenu_.addMenu(QString()));
 }

@@ -2,6 +2,7 @@
 // switch, the write on the keyboard worker, the notice of a switch not made, and the tray's tip.
 #include "app/focus_following.h"
 #include "app/key_editor.h"
+#include "app/rules_dialog.h"
 #include "app/tavrin_app.h"
 #include "app/tavrin_dlg.h"
 #include "model/language_texts.h"
@@ -66,6 +67,27 @@ void CTavrinDlg::StartFocusFollowing()
     focusFollowing_ = std::make_unique<FocusFollowing>(std::move(host), rules, this);
     if (options_.followFocus && focusFollowing_->Start())
         Trace("following the application in front");
+}
+
+void CTavrinDlg::OnRulesDialog()
+{
+    if (!focusFollowing_) {
+        messages_.ShowMessage(app_.Texts().Text("IDS_RULES_NO_FOLDER"));
+        return;
+    }
+    RulesDialogHost host;
+    host.rulesPath = focusFollowing_->RulesPath();
+    host.texts = &app_.Texts();
+    host.messages = &messages_;
+    host.following = focusFollowing_->Following();
+    host.runningApplications = [this] { return focusFollowing_->RunningApplications(); };
+    host.inFront = [this] { return focusFollowing_->LastOtherApplication(); };
+    host.saved = [this] { focusFollowing_->Reload(); };
+    host.help = [this] { OnHelp(); };
+    CTavrin_DlgRules dialog(this, app_.Paths().rulesSkinFile, app_.Paths().skinFolder, std::move(host));
+    if (!dialog.LayOut())
+        return;
+    dialog.exec();
 }
 
 void CTavrinDlg::OnFocusSwitchBlocked(profiles::FollowReason reason, int profile)

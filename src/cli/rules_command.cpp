@@ -1,9 +1,7 @@
 #include "cli/rules_command.h"
 
-#include <cerrno>
 #include <iostream>
 #include <optional>
-#include <sys/stat.h>
 
 #include "cli/command_results.h"
 #include "platform/atomic_file.h"
@@ -37,8 +35,7 @@ std::string RulesPath()
 std::optional<std::string> ReadRules(const std::string& path)
 {
     // A new file starts with the explanation of its lines.
-    struct stat status { };
-    if (::stat(path.c_str(), &status) != 0 && errno == ENOENT)
+    if (platform::FileMissing(path))
         return profiles::FormatFocusRules({});
     return platform::ReadWholeFile(path, profiles::kFocusRulesFileLimit);
 }

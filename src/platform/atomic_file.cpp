@@ -176,6 +176,12 @@ std::optional<std::string> ReadWholeFile(const std::string& path, std::size_t li
     return ReadFile(path, limit, false);
 }
 
+bool FileMissing(const std::string& path)
+{
+    struct stat status { };
+    return ::stat(path.c_str(), &status) != 0 && errno == ENOENT;
+}
+
 std::optional<std::string> ReadRegularFile(const std::string& path, std::size_t limit)
 {
     return ReadFile(path, limit, true);

@@ -23,6 +23,8 @@ enum class NewFileAccess { Private, UserDefault };
 bool WriteFileAtomically(const std::string& path, std::string_view contents, std::string& error,
     bool flushToDisk = true, NewFileAccess access = NewFileAccess::UserDefault);
 
+// Whether nothing is at `path` (a file that is there but cannot be read is not missing).
+bool FileMissing(const std::string& path);
 // The whole file, or nothing when it is missing, unreadable or larger than `limit` bytes. Pipes
 // (standard input) are read to their end.
 std::optional<std::string> ReadWholeFile(const std::string& path, std::size_t limit);

@@ -178,6 +178,14 @@ bool WaylandFocus::ReadEvents()
     return TakeFront();
 }
 
+std::vector<FrontToplevel> WaylandFocus::Windows() const
+{
+    std::vector<FrontToplevel> windows;
+    for (const Toplevel& toplevel : state_->toplevels)
+        windows.push_back({toplevel.appId, toplevel.title});
+    return windows;
+}
+
 bool WaylandFocus::TakeFront()
 {
     if (!state_->front || *state_->front == front_)

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace tavrin::platform {
 
@@ -30,6 +31,8 @@ public:
     bool ReadEvents();
     bool Broken() const { return broken_; }
     const FrontToplevel& Front() const { return front_; }
+    // Every window the compositor lists, in the order it made them known.
+    std::vector<FrontToplevel> Windows() const;
 
     struct State;  // the compositor's objects and what they told, for the listeners
 

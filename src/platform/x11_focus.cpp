@@ -15,6 +15,7 @@ constexpr std::uint32_t kPropertyWords = 1024;
 
 struct Atoms {
     xcb_atom_t activeWindow = XCB_ATOM_NONE;
+    xcb_atom_t clientList = XCB_ATOM_NONE;
     xcb_atom_t wmName = XCB_ATOM_NONE;  // _NET_WM_NAME
     xcb_atom_t utf8 = XCB_ATOM_NONE;
 };
@@ -47,6 +48,25 @@ std::optional<std::string> Property(
     }
     std::free(reply);
     return value;
+}
+
+// A window's WM_CLASS and title.
+FrontWindow Describe(xcb_connection_t* connection, const Atoms& atoms, xcb_window_t window)
+{
+    FrontWindow described;
+    // WM_CLASS: the instance, a NUL, the class, a NUL.
+    const std::optional<std::string> classes = Property(connection, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING);
+    if (classes) {
+        const auto split = std::find(classes->begin(), classes->end(), '\0');
+        described.instance.assign(classes->begin(), split);
+        const auto classStart = split == classes->end() ? split : split + 1;
+        described.windowClass.assign(classStart, std::find(classStart, classes->end(), '\0'));
+    }
+    std::optional<std::string> title = Property(connection, window, atoms.wmName, atoms.utf8);
+    if (!title)
+        title = Property(connection, window, XCB_ATOM_WM_NAME, XCB_ATOM_ANY);
+    described.title = title.value_or("");
+    return described;
 }
 
 void FollowPropertyChanges(xcb_connection_t* connection, xcb_window_t window, bool follow)
@@ -82,6 +102,7 @@ std::unique_ptr<X11Focus> X11Focus::Open(const char* display)
         return nullptr;
     connection->root = screens.data->root;
     connection->atoms.activeWindow = Intern(connection->connection, "_NET_ACTIVE_WINDOW");
+    connection->atoms.clientList = Intern(connection->connection, "_NET_CLIENT_LIST");
     connection->atoms.wmName = Intern(connection->connection, "_NET_WM_NAME");
     connection->atoms.utf8 = Intern(connection->connection, "UTF8_STRING");
     if (connection->atoms.activeWindow == XCB_ATOM_NONE)
@@ -152,25 +173,31 @@ bool X11Focus::Refresh()
         active_ = active;
     }
     FrontWindow front;
-    if (active != 0) {
-        // WM_CLASS: the instance, a NUL, the class, a NUL.
-        const std::optional<std::string> classes = Property(connection, active, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING);
-        if (classes) {
-            const auto split = std::find(classes->begin(), classes->end(), '\0');
-            front.instance.assign(classes->begin(), split);
-            const auto classStart = split == classes->end() ? split : split + 1;
-            front.windowClass.assign(classStart, std::find(classStart, classes->end(), '\0'));
-        }
-        std::optional<std::string> title = Property(connection, active, atoms.wmName, atoms.utf8);
-        if (!title)
-            title = Property(connection, active, XCB_ATOM_WM_NAME, XCB_ATOM_ANY);
-        front.title = title.value_or("");
-    }
+    if (active != 0)
+        front = Describe(connection, atoms, active);
     xcb_flush(connection);
     if (front == front_)
         return false;
     front_ = std::move(front);
     return true;
+}
+
+std::vector<FrontWindow> X11Focus::Windows()
+{
+    xcb_connection_t* connection = connection_->connection;
+    std::vector<FrontWindow> windows;
+    const std::optional<std::string> list
+        = Property(connection, connection_->root, connection_->atoms.clientList, XCB_ATOM_WINDOW);
+    if (!list)
+        return windows;
+    const std::size_t count = list->size() / sizeof(std::uint32_t);
+    windows.reserve(count);
+    for (std::size_t k = 0; k < count; ++k) {
+        std::uint32_t window = 0;
+        std::memcpy(&window, list->data() + k * sizeof window, sizeof window);
+        windows.push_back(Describe(connection, connection_->atoms, window));
+    }
+    return windows;
 }
 
 }  // namespace tavrin::platform

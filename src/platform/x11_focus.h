@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace tavrin::platform {
 
@@ -32,6 +33,10 @@ public:
     bool ReadEvents();
     bool Broken() const;
     const FrontWindow& Front() const { return front_; }
+    // Every window the window manager lists (_NET_CLIENT_LIST), in its order. Asked of the X
+    // server while the caller waits; events that come meanwhile are queued for ReadEvents, so the
+    // caller calls it afterwards rather than waiting for the descriptor.
+    std::vector<FrontWindow> Windows();
 
 private:
     struct Connection;

@@ -1,5 +1,5 @@
 // skin_generator FOLDER [ICON_THEME_FOLDER]: draws the program's skin into FOLDER: the layout files
-// Main.ini, Composite.ini and Profile.ini, every window's pictures and mask, the lighting bitmaps and
+// Main.ini, Composite.ini, Profile.ini and Rules.ini, every window's pictures and mask, the lighting bitmaps and
 // the program's icons; and, when given, the desktop's icon into ICON_THEME_FOLDER (hicolor).
 // Runs headless; the build runs it.
 #include <QDir>
@@ -12,6 +12,7 @@
 #include "lighting_bitmaps.h"
 #include "main_window.h"
 #include "profile_window.h"
+#include "rules_window.h"
 #include "program_icons.h"
 #include "skin_painter.h"
 
@@ -46,6 +47,7 @@ int main(int argc, char* argv[])
         || !tavrin::skin::WriteMainWindowSkin(folder, mainWindow, error)
         || !tavrin::skin::WriteLightingBitmaps(folder, mainWindow, error)
         || !tavrin::skin::WriteCompositeSkin(folder, error) || !tavrin::skin::WriteProfileSkin(folder, error)
+        || !tavrin::skin::WriteRulesSkin(folder, error)
         || !tavrin::skin::WriteProgramIcons(folder, error))
         return Fail(error);
     if (arguments.size() == 3 && !tavrin::skin::WriteDesktopIcons(arguments.at(2), error))

@@ -1,26 +1,12 @@
 #include "profile_window.h"
 
-#include "layout_file.h"
-#include "skin_painter.h"
-#include "window_pictures.h"
+#include "dialog_window.h"
 
 namespace tavrin::skin {
 namespace {
 
 constexpr int kWidth = 480;
 constexpr int kHeight = 376;
-constexpr int kCornerRadius = 12;
-constexpr int kTitleHeight = 44;
-
-void DrawProfileBackground(QPainter& painter)
-{
-    const QSize size(kWidth, kHeight);
-    DrawWindowBase(painter, size, kCornerRadius);
-    DrawTitleBar(painter, size, kTitleHeight, {}, kCornerRadius, Icon::Profiles);
-    DrawCard(painter, QRectF(16, 56, kWidth - 32, 216), colours::kPanel, colours::kPanelEdge, 8);
-    painter.setPen(QPen(QColor(34, 38, 45), 1));
-    painter.drawLine(QPointF(16, 320.5), QPointF(kWidth - 16, 320.5));
-}
 
 }  // namespace
 
@@ -42,21 +28,16 @@ WindowLayout ProfileLayout()
 
 bool WriteProfileSkin(const SkinFolder& folder, QString& error)
 {
-    const WindowLayout layout = ProfileLayout();
-    const auto background = [](QPainter& painter) { DrawProfileBackground(painter); };
-    const std::pair<const char*, State> pictures[]
-        = {{"Profile_normal.jpg", State::Normal}, {"Profile_over.jpg", State::Over}, {"Profile_down.jpg", State::Down}};
-    for (const auto& [name, state] : pictures)
-        if (!folder.saveJpeg(RenderWindow(layout, background, state), name, error))
-            return false;
-    if (!folder.saveBitmap(RoundedMask(layout.size, kCornerRadius), "profile_mask.bmp", error))
-        return false;
-    LayoutFile file;
-    file.description = "Tavrin skin: the profile dialog.";
-    file.picture = "Profile_normal.jpg";
-    file.mask = "profile_mask.bmp";
-    file.layout = &layout;
-    return folder.saveText(LayoutFileText(file), "Profile.ini", error);
+    DialogSkin skin;
+    skin.layout = ProfileLayout();
+    skin.titleIcon = Icon::Profiles;
+    skin.card = QRectF(16, 56, kWidth - 32, 216);
+    skin.divider = 320.5;
+    skin.prefix = "Profile";
+    skin.mask = "profile_mask.bmp";
+    skin.file = "Profile.ini";
+    skin.description = "Tavrin skin: the profile dialog.";
+    return WriteDialogSkin(folder, skin, error);
 }
 
 }  // namespace tavrin::skin
