@@ -191,6 +191,13 @@ std::vector<profiles::FocusedApplication> FocusFollowing::RunningApplications()
             && !(application.appId.empty() && application.instance.empty() && application.title.empty()))
             running.push_back(std::move(application));
     }
+    // By name, as a person looks for one: the desktop's own order is that of their making.
+    const auto name = [](const profiles::FocusedApplication& application) {
+        return QString::fromStdString(application.appId.empty() ? application.instance : application.appId);
+    };
+    std::stable_sort(running.begin(), running.end(), [&](const auto& a, const auto& b) {
+        return name(a).compare(name(b), Qt::CaseInsensitive) < 0;
+    });
     return running;
 }
 

@@ -54,7 +54,7 @@ public:
     // Whether the desktop tells which application is in front, and has not gone away.
     bool Following() const;
     // The applications with a window, as the desktop lists them, this program's own left out; each
-    // application id once.
+    // application id once, by name.
     std::vector<profiles::FocusedApplication> RunningApplications();
     // The application last in front other than this program; none when there was none.
     const std::optional<profiles::FocusedApplication>& LastOtherApplication() const { return lastOther_; }

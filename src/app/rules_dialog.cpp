@@ -1,5 +1,6 @@
 #include "app/rules_dialog.h"
 
+#include <QCursor>
 #include <QHeaderView>
 
 #include "platform/atomic_file.h"
@@ -33,6 +34,8 @@ CTavrin_DlgRules::CTavrin_DlgRules(
     setObjectName("RulesDialog");
     setWindowTitle(Q(Text("IDS_RULES_TITLE")));
     pickMenu_.setObjectName("PickMenu");
+    // A child takes the dialog's dark look.
+    pickMenu_.setParent(this, pickMenu_.windowFlags());
 }
 
 std::string CTavrin_DlgRules::Numbered(const char* key, int number) const
@@ -59,11 +62,18 @@ bool CTavrin_DlgRules::LayOut()
     rowButtons_.push_back(AddButton("FUNC_REMOVE", "IDS_RULES_REMOVE", [this] { OnRemove(); }));
     rowButtons_.push_back(AddButton("FUNC_UP", "IDS_RULES_UP", [this] { OnMove(-1); }));
     rowButtons_.push_back(AddButton("FUNC_DOWN", "IDS_RULES_DOWN", [this] { OnMove(1); }));
-    AddButton("FUNC_PICK", "IDS_RULES_PICK", [this] { OnPick(); })->setToolTip(Q(Text("IDS_RULES_PICK_TIP")));
+    pick_ = AddButton("FUNC_PICK", "IDS_RULES_PICK", [this] { OnPick(); });
+    pick_->setToolTip(Q(Text("IDS_RULES_PICK_TIP")));
     AddButton("FUNC_TEST", "IDS_RULES_TEST", [this] { OnTest(); })->setToolTip(Q(Text("IDS_RULES_TEST_TIP")));
     apply_ = AddButton("CONTROL2_APPLY", "IDS_MAIN_Apply", [this] { OnApply(); });
     AddButton("CONTROL_OK", "IDS_MAIN_OK", [this] { OnOk(); });
     AddButton("CONTROL_CANCEL", "IDS_MAIN_Cancel", [this] { reject(); });
+
+    auto* title = AddSkinControl("CONTROL_TITLE", new QLabel(this));
+    title->setText(Q(Text("IDS_RULES_TITLE")));
+    QFont titleFont = title->font();
+    titleFont.setBold(true);
+    title->setFont(titleFont);
 
     table_ = AddSkinControl("RULE_LIST", new QTreeWidget(this));
     table_->setColumnCount(3);
@@ -282,7 +292,9 @@ void CTavrin_DlgRules::OnPick()
             pattern_->setFocus();
         });
     }
-    pickMenu_.popup(mapToGlobal(QPoint(width() / 2, height() / 2)));
+    // Under the pointer when the button was clicked: a window manager that places a frameless
+    // dialog itself may not tell Qt where, which makes the button's own place on the screen unsure.
+    pickMenu_.popup(pick_->underMouse() ? QCursor::pos() : pick_->mapToGlobal(QPoint(0, pick_->height())));
 }
 
 void CTavrin_DlgRules::OnTest()

@@ -96,6 +96,7 @@ private:
     QLabel* status_ = nullptr;
     QMenu pickMenu_;
     std::vector<ui::CPngButton*> rowButtons_;  // Change, Remove, Up, Down: they need a chosen rule
+    ui::CPngButton* pick_ = nullptr;
     ui::CPngButton* apply_ = nullptr;
     bool filling_ = false;
     static inline int openCount_ = 0;

@@ -16,6 +16,9 @@ constexpr std::uint32_t kPropertyWords = 1024;
 struct Atoms {
     xcb_atom_t activeWindow = XCB_ATOM_NONE;
     xcb_atom_t clientList = XCB_ATOM_NONE;
+    xcb_atom_t windowType = XCB_ATOM_NONE;
+    xcb_atom_t typeDock = XCB_ATOM_NONE;
+    xcb_atom_t typeDesktop = XCB_ATOM_NONE;
     xcb_atom_t wmName = XCB_ATOM_NONE;  // _NET_WM_NAME
     xcb_atom_t utf8 = XCB_ATOM_NONE;
 };
@@ -69,6 +72,21 @@ FrontWindow Describe(xcb_connection_t* connection, const Atoms& atoms, xcb_windo
     return described;
 }
 
+// Whether the window is a panel, a tray host or the desktop itself rather than an application's.
+bool IsDesktopPart(xcb_connection_t* connection, const Atoms& atoms, xcb_window_t window)
+{
+    const std::optional<std::string> types = Property(connection, window, atoms.windowType, XCB_ATOM_ATOM);
+    if (!types)
+        return false;
+    for (std::size_t at = 0; at + sizeof(xcb_atom_t) <= types->size(); at += sizeof(xcb_atom_t)) {
+        xcb_atom_t type = XCB_ATOM_NONE;
+        std::memcpy(&type, types->data() + at, sizeof type);
+        if (type != XCB_ATOM_NONE && (type == atoms.typeDock || type == atoms.typeDesktop))
+            return true;
+    }
+    return false;
+}
+
 void FollowPropertyChanges(xcb_connection_t* connection, xcb_window_t window, bool follow)
 {
     const std::uint32_t mask = follow ? XCB_EVENT_MASK_PROPERTY_CHANGE : XCB_EVENT_MASK_NO_EVENT;
@@ -103,6 +121,9 @@ std::unique_ptr<X11Focus> X11Focus::Open(const char* display)
     connection->root = screens.data->root;
     connection->atoms.activeWindow = Intern(connection->connection, "_NET_ACTIVE_WINDOW");
     connection->atoms.clientList = Intern(connection->connection, "_NET_CLIENT_LIST");
+    connection->atoms.windowType = Intern(connection->connection, "_NET_WM_WINDOW_TYPE");
+    connection->atoms.typeDock = Intern(connection->connection, "_NET_WM_WINDOW_TYPE_DOCK");
+    connection->atoms.typeDesktop = Intern(connection->connection, "_NET_WM_WINDOW_TYPE_DESKTOP");
     connection->atoms.wmName = Intern(connection->connection, "_NET_WM_NAME");
     connection->atoms.utf8 = Intern(connection->connection, "UTF8_STRING");
     if (connection->atoms.activeWindow == XCB_ATOM_NONE)
@@ -195,7 +216,8 @@ std::vector<FrontWindow> X11Focus::Windows()
     for (std::size_t k = 0; k < count; ++k) {
         std::uint32_t window = 0;
         std::memcpy(&window, list->data() + k * sizeof window, sizeof window);
-        windows.push_back(Describe(connection, connection_->atoms, window));
+        if (!IsDesktopPart(connection, connection_->atoms, window))
+            windows.push_back(Describe(connection, connection_->atoms, window));
     }
     return windows;
 }

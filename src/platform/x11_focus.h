@@ -33,9 +33,10 @@ public:
     bool ReadEvents();
     bool Broken() const;
     const FrontWindow& Front() const { return front_; }
-    // Every window the window manager lists (_NET_CLIENT_LIST), in its order. Asked of the X
-    // server while the caller waits; events that come meanwhile are queued for ReadEvents, so the
-    // caller calls it afterwards rather than waiting for the descriptor.
+    // Every window the window manager lists (_NET_CLIENT_LIST), in its order, but for panels and
+    // the desktop (a dock or desktop window type). Asked of the X server while the caller waits;
+    // events that come meanwhile are queued for ReadEvents, so the caller calls it afterwards
+    // rather than waiting for the descriptor.
     std::vector<FrontWindow> Windows();
 
 private:

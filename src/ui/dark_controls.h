@@ -1,4 +1,4 @@
-// The look of the plain controls (lists, drop-downs, fields, check boxes, labels) that skinned
+// The look of the plain controls (lists, drop-downs, menus, fields, check boxes, labels) that skinned
 // windows place on their dark panels.
 #pragma once
 

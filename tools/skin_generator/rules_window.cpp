@@ -15,6 +15,7 @@ WindowLayout RulesLayout()
     WindowLayout layout;
     layout.size = QSize(kWidth, kHeight);
     auto& c = layout.controls;
+    c.push_back({"CONTROL_TITLE", {88, 8, 360, 28}});
     c.push_back({"RULE_LIST", {20, 60, kWidth - 40, 160}});
     c.push_back({"RULE_FIELD", {20, 230, 150, 28}});
     c.push_back({"RULE_PATTERN", {176, 230, 300, 28}});
