@@ -195,9 +195,8 @@ std::vector<profiles::FocusedApplication> FocusFollowing::RunningApplications()
     const auto name = [](const profiles::FocusedApplication& application) {
         return QString::fromStdString(application.appId.empty() ? application.instance : application.appId);
     };
-    std::stable_sort(running.begin(), running.end(), [&](const auto& a, const auto& b) {
-        return name(a).compare(name(b), Qt::CaseInsensitive) < 0;
-    });
+    std::stable_sort(running.begin(), running.end(),
+        [&](const auto& a, const auto& b) { return name(a).compare(name(b), Qt::CaseInsensitive) < 0; });
     return running;
 }
 

@@ -77,8 +77,8 @@ bool CTavrin_DlgRules::LayOut()
 
     table_ = AddSkinControl("RULE_LIST", new QTreeWidget(this));
     table_->setColumnCount(3);
-    table_->setHeaderLabels({Q(Text("IDS_RULES_COLUMN_MATCH")), Q(Text("IDS_RULES_COLUMN_PATTERN")),
-        Q(Text("IDS_RULES_COLUMN_PROFILE"))});
+    table_->setHeaderLabels(
+        {Q(Text("IDS_RULES_COLUMN_MATCH")), Q(Text("IDS_RULES_COLUMN_PATTERN")), Q(Text("IDS_RULES_COLUMN_PROFILE"))});
     table_->setColumnWidth(0, 130);
     table_->setColumnWidth(1, 340);
     table_->setRootIsDecorated(false);

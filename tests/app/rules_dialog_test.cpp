@@ -35,10 +35,7 @@ protected:
         return dialog;
     }
     std::string Text(const char* key) { return app_.Texts().Text(key); }
-    std::string Numbered(const char* key, unsigned number)
-    {
-        return model::FormatNumber(Text(key), number).value();
-    }
+    std::string Numbered(const char* key, unsigned number) { return model::FormatNumber(Text(key), number).value(); }
     std::string Status(CTavrin_DlgRules& dialog) { return dialog.Status().text().toStdString(); }
 
     int saved_ = 0;

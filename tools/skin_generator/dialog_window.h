@@ -14,11 +14,11 @@ namespace tavrin::skin {
 struct DialogSkin {
     WindowLayout layout;
     Icon titleIcon = Icon::None;
-    QRectF card;      // the panel behind the list and its controls
-    double divider;   // the line above the bottom buttons
-    QString prefix;   // "Profile": Profile_normal.jpg, Profile_over.jpg, Profile_down.jpg
-    QString mask;     // "profile_mask.bmp"
-    QString file;     // "Profile.ini"
+    QRectF card;     // the panel behind the list and its controls
+    double divider;  // the line above the bottom buttons
+    QString prefix;  // "Profile": Profile_normal.jpg, Profile_over.jpg, Profile_down.jpg
+    QString mask;    // "profile_mask.bmp"
+    QString file;    // "Profile.ini"
     QString description;
 };
 

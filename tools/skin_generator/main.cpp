@@ -12,8 +12,8 @@
 #include "lighting_bitmaps.h"
 #include "main_window.h"
 #include "profile_window.h"
-#include "rules_window.h"
 #include "program_icons.h"
+#include "rules_window.h"
 #include "skin_painter.h"
 
 namespace {
@@ -47,8 +47,7 @@ int main(int argc, char* argv[])
         || !tavrin::skin::WriteMainWindowSkin(folder, mainWindow, error)
         || !tavrin::skin::WriteLightingBitmaps(folder, mainWindow, error)
         || !tavrin::skin::WriteCompositeSkin(folder, error) || !tavrin::skin::WriteProfileSkin(folder, error)
-        || !tavrin::skin::WriteRulesSkin(folder, error)
-        || !tavrin::skin::WriteProgramIcons(folder, error))
+        || !tavrin::skin::WriteRulesSkin(folder, error) || !tavrin::skin::WriteProgramIcons(folder, error))
         return Fail(error);
     if (arguments.size() == 3 && !tavrin::skin::WriteDesktopIcons(arguments.at(2), error))
         return Fail(error);
