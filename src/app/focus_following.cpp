@@ -8,8 +8,10 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "app/kwin_focus.h"
 #include "app/tavrin_app.h"
 #include "platform/atomic_file.h"
+#include "platform/user_folders.h"
 #include "platform/wayland_focus.h"
 #include "platform/x11_focus.h"
 
@@ -37,12 +39,12 @@ FocusFollowing::~FocusFollowing() = default;
 bool FocusFollowing::Start()
 {
     // On Wayland the compositor knows the window in front, whatever platform Qt draws with (an X11
-    // program under XWayland would hear only of X11 clients). Compositors that do not list their
-    // windows to clients give none.
+    // program under XWayland would hear only of X11 clients). KWin, which lists them to no client,
+    // tells a script of ours; other compositors that do not list them give none.
     if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
         wayland_ = platform::WaylandFocus::Open();
         if (!wayland_)
-            return false;
+            return StartKWin();
         Follow(wayland_->Descriptor(), [this] {
             if (wayland_->ReadEvents())
                 OnFocus({wayland_->Front().appId, wayland_->Front().title, ""});
@@ -64,6 +66,17 @@ bool FocusFollowing::Start()
         return !x11_->Broken();
     });
     OnFocus({x11_->Front().windowClass, x11_->Front().title, x11_->Front().instance});
+    return true;
+}
+
+bool FocusFollowing::StartKWin()
+{
+    // KDE Plasma's compositor tells only a script of its own, which this loads and which reports
+    // back over the session bus.
+    kwin_ = KWinFocus::Open(QDBusConnection::sessionBus(), platform::RuntimeFolder());
+    if (!kwin_)
+        return false;
+    connect(kwin_.get(), &KWinFocus::FrontChanged, this, [this] { OnFocus(kwin_->Front()); });
     return true;
 }
 
@@ -165,7 +178,7 @@ std::string FocusFollowing::ChosenRule() const
 
 bool FocusFollowing::Following() const
 {
-    return (wayland_ && !wayland_->Broken()) || (x11_ && !x11_->Broken());
+    return (wayland_ && !wayland_->Broken()) || (x11_ && !x11_->Broken()) || (kwin_ && !kwin_->Broken());
 }
 
 std::vector<profiles::FocusedApplication> FocusFollowing::RunningApplications()
@@ -174,6 +187,8 @@ std::vector<profiles::FocusedApplication> FocusFollowing::RunningApplications()
     if (wayland_ && !wayland_->Broken()) {
         for (const platform::FrontToplevel& window : wayland_->Windows())
             listed.push_back({window.appId, window.title, ""});
+    } else if (kwin_) {
+        listed = kwin_->Windows();
     } else if (x11_ && !x11_->Broken()) {
         for (const platform::FrontWindow& window : x11_->Windows())
             listed.push_back({window.windowClass, window.title, window.instance});

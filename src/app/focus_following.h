@@ -1,7 +1,8 @@
 // The keyboard's profile follows the application in front. The rules file is read at the start and
-// again whenever it changes; the window in front comes from the desktop (a wlroots compositor's
-// window list on Wayland, X11's active window on the xcb platform); the core's FocusFollower decides, and this class
-// carries its decisions out through the window that owns it.
+// again whenever it changes; the window in front comes from the desktop (on Wayland a wlroots
+// compositor's window list, or KWin's through a script of ours; X11's active window on the xcb
+// platform); the core's FocusFollower decides, and this class carries its decisions out through
+// the window that owns it.
 #pragma once
 
 #include <QFileSystemWatcher>
@@ -22,6 +23,8 @@ class X11Focus;
 }  // namespace tavrin::platform
 
 namespace tavrin::app {
+
+class KWinFocus;
 
 class FocusFollowing : public QObject {
     Q_OBJECT
@@ -68,6 +71,7 @@ public:
 
 private:
     static bool IsThisProgram(const profiles::FocusedApplication& application);
+    bool StartKWin();
     void ReadRules();
     void Act(const profiles::FollowDecision& decision);
     void OnBurstDue();
@@ -83,6 +87,7 @@ private:
 
     std::unique_ptr<platform::WaylandFocus> wayland_;
     std::unique_ptr<platform::X11Focus> x11_;
+    std::unique_ptr<KWinFocus> kwin_;
     QSocketNotifier* events_ = nullptr;
     QFileSystemWatcher watcher_;
     QTimer burst_;

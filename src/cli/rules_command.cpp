@@ -15,7 +15,7 @@ const char* const kRulesUsage
 const char* const kRulesDetails
     = "Without arguments lists the rules, numbered, then what applies when none matches. While the program\n"
       "runs, the keyboard switches to a rule's profile when a matching application comes to the front\n"
-      "(on X11, and on Wayland compositors that list their windows, such as sway).\n"
+      "(on X11, on Wayland compositors that list their windows, such as sway, and on KDE Plasma).\n"
       "PATTERN is an application id (Wayland app id or X11 WM_CLASS) or a window title; '*' stands for\n"
       "any run of characters and case does not matter. add puts a rule last, remove takes rule N out,\n"
       "otherwise sets the profile for applications no rule matches ('leave' keeps the keyboard's).\n"
