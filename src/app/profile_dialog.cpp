@@ -8,7 +8,6 @@ namespace tavrin::app {
 namespace {
 
 // The buttons' pictures: normal, hover and pressed. Loaded once per run.
-enum ProfilePicture { kNormal, kOver, kDown };
 ui::SkinPictureSet& Pictures()
 {
     static ui::SkinPictureSet pictures({"Profile_normal.jpg", "Profile_over.jpg", "Profile_down.jpg"});
@@ -65,12 +64,7 @@ bool CTavrin_DlgProfile::LayOut()
 
 ui::CPngButton* CTavrin_DlgProfile::AddButton(const char* key, const char* text, std::function<void()> command)
 {
-    const std::vector<QPixmap>& p = *Pictures().Load(SkinFolder());
-    ui::CPngButton* button = AddSkinButton(key, std::move(command));
-    const QPoint offset = button->PictureOffset();
-    button->SetSkin(offset.x(), offset.y(), p[kNormal], p[kOver], p[kDown], p[kNormal], p[kDown], false);
-    button->setText(QString::fromStdString(host_.texts->Text(text)));
-    return button;
+    return AddSkinButton(key, *Pictures().Load(SkinFolder()), host_.texts->Text(text), std::move(command));
 }
 
 void CTavrin_DlgProfile::FillTable()

@@ -9,7 +9,6 @@ namespace tavrin::app {
 namespace {
 
 // The buttons' pictures: normal, hover and pressed. Loaded once per run.
-enum RulesPicture { kNormal, kOver, kDown };
 ui::SkinPictureSet& Pictures()
 {
     static ui::SkinPictureSet pictures({"Rules_normal.jpg", "Rules_over.jpg", "Rules_down.jpg"});
@@ -126,12 +125,7 @@ bool CTavrin_DlgRules::LayOut()
 
 ui::CPngButton* CTavrin_DlgRules::AddButton(const char* key, const char* text, std::function<void()> command)
 {
-    const std::vector<QPixmap>& p = *Pictures().Load(SkinFolder());
-    ui::CPngButton* button = AddSkinButton(key, std::move(command));
-    const QPoint offset = button->PictureOffset();
-    button->SetSkin(offset.x(), offset.y(), p[kNormal], p[kOver], p[kDown], p[kNormal], p[kDown], false);
-    button->setText(Q(Text(text)));
-    return button;
+    return AddSkinButton(key, *Pictures().Load(SkinFolder()), host_.texts->Text(text), std::move(command));
 }
 
 std::optional<profiles::FocusRule> CTavrin_DlgRules::RuleInFields() const

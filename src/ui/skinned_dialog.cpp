@@ -75,6 +75,18 @@ CPngButton* SkinnedDialog::AddSkinButton(const char* key, std::function<void()> 
     return button;
 }
 
+CPngButton* SkinnedDialog::AddSkinButton(
+    const char* key, const std::vector<QPixmap>& states, const std::string& text, std::function<void()> command)
+{
+    enum State { kNormal, kOver, kDown };
+    CPngButton* button = AddSkinButton(key, std::move(command));
+    const QPoint offset = button->PictureOffset();
+    button->SetSkin(
+        offset.x(), offset.y(), states[kNormal], states[kOver], states[kDown], states[kNormal], states[kDown], false);
+    button->setText(QString::fromStdString(text));
+    return button;
+}
+
 void SkinnedDialog::PlaceControl(QWidget& widget, const char* key) const
 {
     const Placement place = PlaceByRule(PlacingRule::Plain, ReadPlacementValue(LayoutFile(), kPlacementSection, key));

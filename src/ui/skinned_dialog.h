@@ -52,6 +52,10 @@ protected:
     // An image button at its place in the skin file, with its picture offset and the white text on
     // the blank face that the skin's buttons carry; `command` runs on a click.
     CPngButton* AddSkinButton(const char* key, std::function<void()> command);
+    // The same with its face cut from the dialog's three state pictures (normal, hover, pressed)
+    // and `text` written on it.
+    CPngButton* AddSkinButton(
+        const char* key, const std::vector<QPixmap>& states, const std::string& text, std::function<void()> command);
     // A plain control moved and sized to its place in the skin file; named after its key.
     template<typename Widget> Widget* AddSkinControl(const char* key, Widget* widget)
     {

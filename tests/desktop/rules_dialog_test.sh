@@ -14,14 +14,7 @@ unset XDG_CONFIG_HOME
 # shellcheck source=session.sh
 source "$(dirname "${BASH_SOURCE[0]}")/session.sh"
 
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-pids+=($!)
-wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"; }
-wait_for wm_running || fail "openbox did not start"
-
-# The profile the keyboard runs, 1-3, from the third byte of its settings.
-keyboard_profile() { echo $((16#$(emulator_value settings | cut -c5-6) + 1)); }
-profile_is() { [ "$(keyboard_profile)" = "$1" ]; }
+start_openbox
 rules="$work/home/.config/Tavrin_Halvern/profile-rules.txt"
 
 xmessage -name gamewin -title "A game" "A game" >>"$work/xmessage.log" 2>&1 &

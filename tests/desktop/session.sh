@@ -80,6 +80,16 @@ emulator_value() {
   "$bin/tolvex-emu" ctl "$work/emu.sock" dump | sed -n "s/^  \"$1\": \[\?\"\([0-9a-f]*\)\".*/\1/p"
 }
 
+# openbox as the window manager, for tests that need windows activated as a desktop does.
+start_openbox() {
+  openbox --sm-disable >"$work/openbox.log" 2>&1 &
+  pids+=($!)
+  wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"; }
+  wait_for wm_running || fail "openbox did not start"
+}
+# The profile the keyboard runs, 1-3, from the third byte of its settings; profile_is N.
+keyboard_profile() { echo $((16#$(emulator_value settings | cut -c5-6) + 1)); }
+profile_is() { [ "$(keyboard_profile)" = "$1" ]; }
 # Opens the window from the tray icon; sets window and X, Y (its place on the screen).
 open_window() {
   wait_for find_icon || fail "no tray icon in the tray host"
