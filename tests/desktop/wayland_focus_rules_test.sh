@@ -3,11 +3,13 @@
 # compositor (run as an unprivileged user, as sway must be: "nobody" when the test runs as root),
 # two foot terminals of different app ids focused in turn with swaymsg, and the keyboard (the
 # emulator) runs the profile each one's rule names; a third one no rule names brings the
-# "otherwise" profile back. The program draws offscreen and hears of the windows from the compositor.
-#   wayland_focus_rules_test.sh BIN-FOLDER
+# "otherwise" profile back. The program draws offscreen and hears of the windows from the compositor,
+# which also lists them all for the rules dialog's pick (read through the same code by a probe).
+#   wayland_focus_rules_test.sh BIN-FOLDER WINDOWS-PROBE
 set -euo pipefail
 
 bin=$1
+probe=$2
 # shellcheck source=../support/harness.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../support/harness.sh"
 
@@ -71,4 +73,12 @@ front otherwin
 wait_for profile_is 1 || fail "a window no rule names did not bring profile 1 back (it runs $(keyboard_profile))"
 front gamewin
 wait_for profile_is 2 || fail "gamewin in front again did not make profile 2 run (it runs $(keyboard_profile))"
+
+# The windows to pick from: every terminal, by its app id and title, and the one in front.
+WAYLAND_DISPLAY="$work/compositor/wayland-1" "$probe" >"$work/windows.txt" 2>>"$work/probe.log" ||
+  fail "the compositor's windows could not be listed"
+for app in gamewin editwin otherwin; do
+  grep -q "^$app"$'\t'"." "$work/windows.txt" || fail "$app is not listed with its title: $(cat "$work/windows.txt")"
+done
+grep -qx "front gamewin" "$work/windows.txt" || fail "the window in front is not gamewin: $(cat "$work/windows.txt")"
 echo "The keyboard's profile followed the application in front on sway."
