@@ -109,9 +109,7 @@ bool CTavrin_DlgComposite::LayOut()
     for (const auto& [key, page] : kPageButtons)
         AddButton(key, [this, page = page] { ChoosePage(page); });
     AddButton("CONTROL_CLEAR", [this] { OnClear(); });
-    AddButton("CONTROL_OSK", [this] {
-        host_.messages->ShowMessage("Use your desktop's on-screen keyboard, or press the key on the keyboard.");
-    });
+    AddButton("CONTROL_OSK", [this] { host_.messages->ShowMessage(Text("IDS_KEY_EDITOR_ON_SCREEN")); });
     AddButton("CONTROL_OK", [this] { OnOk(); });
     AddButton("CONTROL_CANCEL", [this] { reject(); });
     title_ = AddSkinControl("CONTROL_TITLE", new QLabel(this));

@@ -245,7 +245,7 @@ void LightingPanel::SetOpen(bool open)
     if (open && !editor.OnProfile())
         return;  // the default profile has no lighting to edit
     if (!editor.SetPanelOpen(open))
-        host_.messages->Notify("The lighting panel's state could not be saved; it opens as before next time.");
+        host_.messages->Notify(host_.texts->Text("IDS_LIGHTING_PANEL_NOT_SAVED"));
     if (!open) {
         StopPreview();
         ClearFrames();

@@ -97,7 +97,7 @@ void CTavrin_DlgProfile::OnAdd()
     if (!path)
         return;
     if (!profiles::CreateDefaultProfileFile(*path)) {
-        host_.messages->ShowMessage("The new profile file \"" + *path + "\" could not be written; no row was added.");
+        host_.messages->ShowMessage(host_.texts->Text("IDS_PROFILE_FILE_NOT_WRITTEN") + " " + *path);
         return;
     }
     list_.Append(*path);
@@ -127,13 +127,12 @@ bool CTavrin_DlgProfile::OnApply()
 {
     std::optional<int> active = list_.CheckedRow();
     if (active && *active >= profiles::kProfileRowsWithAMode) {
-        host_.messages->ShowMessage("Only the first four rows stand for a keyboard profile (the fourth for its "
-                                    "default mode); the active profile was left as it is.");
+        host_.messages->ShowMessage(host_.texts->Text("IDS_PROFILE_ONLY_FOUR_ROWS"));
         active.reset();
     }
     std::string failure;
     if (!list_.Store(*host_.settings))
-        failure = "The profile list could not be stored in \"" + host_.settings->Path() + "\".";
+        failure = host_.texts->Text("IDS_PROFILE_LIST_NOT_STORED") + " " + host_.settings->Path();
     if (const std::string applied = host_.apply ? host_.apply(active) : std::string(); !applied.empty())
         failure += (failure.empty() ? "" : " ") + applied;
     if (!failure.empty()) {

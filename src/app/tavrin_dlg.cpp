@@ -296,6 +296,8 @@ void CTavrinDlg::OnOpen()
 
 void CTavrinDlg::OnLanguage(int languageIndex)
 {
+    if (!qtTranslations_.Use(languageIndex))
+        Trace("Qt's own texts stay in English: its translations are not installed");
     setWindowTitle(QString::fromStdString(app_.Texts().Text("IDS_MAIN_CAPTION", languageIndex)));
     if (CAboutDlg* about = CAboutDlg::Current())
         about->Relabel(app_.Texts(), languageIndex);

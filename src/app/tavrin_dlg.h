@@ -24,6 +24,7 @@
 #include "app/key_tester_panel.h"
 #include "app/lighting_panel.h"
 #include "app/profile_dialog.h"
+#include "app/qt_translations.h"
 #include "app/queued_lighting_traffic.h"
 #include "app/session_events.h"
 #include "lighting/lighting_editor.h"
@@ -299,6 +300,7 @@ private:
     std::unique_ptr<profiles::GKeys> gKeys_;
     std::unique_ptr<profiles::GKeyNotices> gKeyNotices_;  // on the window's thread
     std::unique_ptr<FocusFollowing> focusFollowing_;
+    QtTranslations qtTranslations_;
     std::optional<std::pair<profiles::FollowReason, int>> lastFocusBlock_;
     SessionEvents* sessionEvents_ = nullptr;
     std::unique_ptr<ui::MainWindowSkin> skin_;

@@ -16,6 +16,9 @@ inline constexpr int kSupportedLanguageCount = 6;
 inline constexpr std::uint16_t kDefaultLanguage = 1033;
 inline constexpr const char* kLanguageValueName = "dwLanguageId";
 inline constexpr const char* kMissingText = "#Error";
+// Each language's locale name (as the system's own translations are named), by language index.
+inline constexpr std::array<const char*, kSupportedLanguageCount> kLanguageLocaleNames
+    = {"en", "fr", "es", "pt_BR", "nl", "zh_CN"};
 // Each language's name in itself, by language index, for choosing one.
 inline constexpr std::array<const char*, kSupportedLanguageCount> kLanguageOwnNames
     = {"English", "Français", "Español", "Português (Brasil)", "Nederlands", "简体中文"};

@@ -272,5 +272,22 @@ TEST_F(MainWindowInProcess, TheProfileDialogStoresItsRowsAndACheckedFourthRowIsT
     EXPECT_TRUE(messages_.shown.empty());
 }
 
+TEST_F(MainWindowInProcess, QtsOwnTextsSpeakTheChosenLanguage)
+{
+    CTavrinDlg& window = OpenWithKeyboard();
+    const auto yes = [] { return QCoreApplication::translate("QPlatformTheme", "&Yes").toStdString(); };
+    const auto lookIn = [] { return QCoreApplication::translate("QFileDialog", "Look in:").toStdString(); };
+    ASSERT_EQ(yes(), "&Yes");
+    for (const int language : {1, 5}) {  // French, Chinese
+        app_.Texts().ChooseLanguageIndex(language);
+        window.HandleMessage(MSG_LANGUAGE, MSG_LANGUAGE_CHECK, static_cast<std::uint32_t>(language));
+        EXPECT_NE(yes(), "&Yes") << "language " << language;
+        EXPECT_NE(lookIn(), "Look in:") << "language " << language;
+    }
+    app_.Texts().ChooseLanguageIndex(0);
+    window.HandleMessage(MSG_LANGUAGE, MSG_LANGUAGE_CHECK, 0);
+    EXPECT_EQ(yes(), "&Yes") << "back in English";
+}
+
 }  // namespace
 }  // namespace tavrin::app
