@@ -62,8 +62,8 @@ bool CTavrin_DlgRules::LayOut()
     rowButtons_.push_back(AddButton("FUNC_UP", "IDS_RULES_UP", [this] { OnMove(-1); }));
     rowButtons_.push_back(AddButton("FUNC_DOWN", "IDS_RULES_DOWN", [this] { OnMove(1); }));
     pick_ = AddButton("FUNC_PICK", "IDS_RULES_PICK", [this] { OnPick(); });
-    pick_->setToolTip(Q(Text("IDS_RULES_PICK_TIP")));
-    AddButton("FUNC_TEST", "IDS_RULES_TEST", [this] { OnTest(); })->setToolTip(Q(Text("IDS_RULES_TEST_TIP")));
+    pick_->SetTooltip(Q(Text("IDS_RULES_PICK_TIP")), true);
+    AddButton("FUNC_TEST", "IDS_RULES_TEST", [this] { OnTest(); })->SetTooltip(Q(Text("IDS_RULES_TEST_TIP")), true);
     apply_ = AddButton("CONTROL2_APPLY", "IDS_MAIN_Apply", [this] { OnApply(); });
     AddButton("CONTROL_OK", "IDS_MAIN_OK", [this] { OnOk(); });
     AddButton("CONTROL_CANCEL", "IDS_MAIN_Cancel", [this] { reject(); });
@@ -116,6 +116,15 @@ bool CTavrin_DlgRules::LayOut()
     status_ = AddSkinControl("RULES_STATUS", new QLabel(this));
     status_->setWordWrap(true);
     status_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    // Tab goes through the dialog as it reads: the list, the rule's fields and what acts on them,
+    // what applies otherwise, then the dialog's own buttons. Enter in the field adds the rule.
+    const char* const tabOrder[] = {"RULE_LIST", "RULE_FIELD", "RULE_PATTERN", "RULE_PROFILE", "FUNC_ADD",
+        "FUNC_REPLACE", "FUNC_REMOVE", "FUNC_UP", "FUNC_DOWN", "FUNC_PICK", "RULE_OTHERWISE", "FUNC_TEST",
+        "CONTROL2_APPLY", "CONTROL_OK", "CONTROL_CANCEL"};
+    for (std::size_t k = 1; k < std::size(tabOrder); ++k)
+        setTabOrder(findChild<QWidget*>(tabOrder[k - 1]), findChild<QWidget*>(tabOrder[k]));
+    connect(pattern_, &QLineEdit::returnPressed, this, [this] { OnAdd(); });
 
     FillTable(document_.Rules().rules.empty() ? std::nullopt : std::optional<std::size_t>(0));
     FillOtherwise();

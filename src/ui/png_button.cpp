@@ -2,6 +2,7 @@
 
 #include <QCursor>
 #include <QEnterEvent>
+#include <QFocusEvent>
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
@@ -12,7 +13,11 @@
 #include "ui/skin_pictures.h"
 
 namespace tavrin::ui {
+
 namespace {
+
+// The ring around the button that has the keyboard's focus: the skin's accent.
+const QColor kFocusRingColour(32, 178, 190);
 
 Qt::Alignment AlignmentOf(const TextPlacement& placement)
 {
@@ -146,6 +151,10 @@ void CPngButton::SetTooltip(const QString& text, bool activate)
 {
     tooltipText_ = text;
     tooltipActive_ = activate;
+    // What a screen reader says of a button without words of its own (a key, an icon).
+    setAccessibleDescription(text);
+    if (QAbstractButton::text().isEmpty())
+        setAccessibleName(text);
     if (!activate) {
         tooltipTimer_.stop();
         if (QToolTip::isVisible() && QToolTip::text() == text)
@@ -205,6 +214,14 @@ void CPngButton::PaintFace(QPainter& painter)
         DrawFrame(painter, rect(), ColourOfValue(frameColour_));
     if (showText_)
         DrawText(painter, plan.look.text);
+    if (focusRing_ && hasFocus()) {
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(kFocusRingColour, 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 4, 4);
+        painter.restore();
+    }
     if (afterPaint_)
         afterPaint_(*this, plan.normalDrawn);
 }
@@ -235,6 +252,23 @@ void CPngButton::DrawText(QPainter& painter, TextColourRole role)
             QRect(-size.width() / 2, -size.height() / 2, size.width(), size.height()), Qt::AlignCenter, label);
     }
     painter.restore();
+}
+
+void CPngButton::focusInEvent(QFocusEvent* event)
+{
+    const Qt::FocusReason reason = event->reason();
+    if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason)
+        focusRing_ = true;
+    else if (reason == Qt::MouseFocusReason)
+        focusRing_ = false;
+    QAbstractButton::focusInEvent(event);
+    update();
+}
+
+void CPngButton::focusOutEvent(QFocusEvent* event)
+{
+    QAbstractButton::focusOutEvent(event);
+    update();
 }
 
 bool CPngButton::event(QEvent* event)

@@ -83,6 +83,8 @@ protected:
     void leaveEvent(QEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     enum Picture { Normal, Hover, Pressed, Disabled, CheckedPicture, PictureCount };
@@ -96,6 +98,8 @@ private:
     std::array<QPixmap, PictureCount> pictures_;
     bool hover_ = false;
     bool checked_ = false;
+    // The focus came from the keyboard (Tab): it is shown as a ring, as a click's focus is not.
+    bool focusRing_ = false;
 
     bool frameEnabled_ = false;
     bool frameOverLook_ = false;

@@ -54,7 +54,7 @@ TEST_F(RulesDialogTest, EditsChangeOnlyTheirLinesAndApplyWritesThem)
     d.Field().setCurrentIndex(0);
     d.Pattern().setText("firefox");
     d.Profile().setCurrentIndex(2);
-    d.OnAdd();
+    emit d.Pattern().returnPressed();  // Enter in the field adds the rule
     ASSERT_EQ(d.Table().topLevelItemCount(), 2);
     EXPECT_EQ(d.Table().currentItem()->text(1), "firefox") << "the new rule is chosen";
     d.OnMove(-1);
@@ -80,6 +80,22 @@ TEST_F(RulesDialogTest, EditsChangeOnlyTheirLinesAndApplyWritesThem)
     d.OnRemove();
     ASSERT_EQ(d.Table().topLevelItemCount(), 1);
     EXPECT_EQ(d.Table().currentItem()->text(1), "game");
+}
+
+TEST_F(RulesDialogTest, TabGoesThroughTheDialogAsItReads)
+{
+    std::unique_ptr<CTavrin_DlgRules> dialog = Open();
+    std::vector<std::string> order;
+    // The controls Tab stops at, in the chain the dialog's widgets form, once round.
+    QWidget* first = dialog->findChild<QWidget*>("RULE_LIST");
+    QWidget* widget = first;
+    for (int k = 0; k < 500 && widget && (k == 0 || widget != first); ++k, widget = widget->nextInFocusChain())
+        if (widget->parentWidget() == dialog.get() && (widget->focusPolicy() & Qt::TabFocus))
+            order.push_back(widget->objectName().toStdString());
+    EXPECT_EQ(order,
+        (std::vector<std::string>{"RULE_LIST", "RULE_FIELD", "RULE_PATTERN", "RULE_PROFILE", "FUNC_ADD", "FUNC_REPLACE",
+            "FUNC_REMOVE", "FUNC_UP", "FUNC_DOWN", "FUNC_PICK", "RULE_OTHERWISE", "FUNC_TEST", "CONTROL2_APPLY",
+            "CONTROL_OK", "CONTROL_CANCEL"}));
 }
 
 TEST_F(RulesDialogTest, RunningApplicationsFillTheFieldsAndTheTestNamesTheRule)

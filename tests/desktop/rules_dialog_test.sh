@@ -50,6 +50,10 @@ sleep 0.2
 click_control Rules.ini FUNC_TEST "$dialog"
 sleep 0.3
 picture rules-dialog "$dialog"
+# The focus moved with Tab shows as a ring on the control that has it.
+xdotool key Tab
+sleep 0.2
+picture rules-dialog-focus "$dialog"
 [ ! -e "$rules" ] || fail "the rules file was written before OK"
 click_control Rules.ini CONTROL_OK "$dialog"
 wait_for gone "Profile Rules" || fail "OK did not close the profile rules dialog"

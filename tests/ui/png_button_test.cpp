@@ -1,5 +1,6 @@
 #include "ui/png_button.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QMouseEvent>
 #include <gtest/gtest.h>
@@ -175,6 +176,36 @@ TEST_F(PngButtonTest, AfterPaintLearnsWhetherTheNormalPictureWasDrawn)
     button_->SetChecked(true);
     button_->grab();
     EXPECT_EQ(calls, (std::vector<bool>{true, false}));
+}
+
+TEST_F(PngButtonTest, AFocusFromTheKeyboardShowsARingAndAClicksDoesNot)
+{
+    QApplication::setActiveWindow(&window_);
+    button_->clearFocus();  // the window's activation may have given it the focus already
+    button_->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(button_->hasFocus());
+    EXPECT_FALSE(Shows(pictures_.normal)) << "a ring over the face";
+    // Its corners stay the picture's: the ring is rounded and inside the button.
+    EXPECT_EQ(button_->grab().toImage().pixel(0, 0), pictures_.normal.toImage().pixel(30, 20));
+    button_->clearFocus();
+    EXPECT_TRUE(Shows(pictures_.normal));
+    button_->setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(button_->hasFocus());
+    EXPECT_TRUE(Shows(pictures_.normal)) << "a click's focus shows nothing";
+}
+
+TEST_F(PngButtonTest, AScreenReaderNamesTheButtonByItsTextElseItsTip)
+{
+    const auto name
+        = [this] { return QAccessible::queryAccessibleInterface(button_)->text(QAccessible::Name).toStdString(); };
+    button_->SetTooltip("Caps Lock - reassigned (key: Esc)", true);
+    EXPECT_EQ(name(), "Caps Lock - reassigned (key: Esc)") << "a key has no words of its own";
+    CPngButton* apply = new CPngButton(&window_);
+    apply->setText("Apply");
+    apply->SetTooltip("Writes the changes to the keyboard", true);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(apply)->text(QAccessible::Name).toStdString(), "Apply");
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(apply)->text(QAccessible::Description).toStdString(),
+        "Writes the changes to the keyboard");
 }
 
 }  // namespace
