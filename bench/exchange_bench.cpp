@@ -4,7 +4,9 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdlib>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "device/device_link.h"
 #include "device/device_memory.h"
@@ -20,9 +22,10 @@ namespace {
 using namespace tavrin::device;
 
 // Starts the emulator and points the library at it; false (and the benchmark skipped) otherwise.
-bool AttachEmulator(benchmark::State& state, tavrin::testing::EmulatorProcess& emulator)
+bool AttachEmulator(
+    benchmark::State& state, tavrin::testing::EmulatorProcess& emulator, const std::vector<std::string>& options = {})
 {
-    if (!emulator.Start()) {
+    if (!emulator.Start(options)) {
         state.SkipWithError("tolvex-emu did not start");
         return false;
     }
@@ -86,11 +89,13 @@ BENCHMARK(BM_ExchangeReport)->Unit(benchmark::kMicrosecond)->Repetitions(9)->Rep
 
 // The library's round trips and the bare socket's in turns of 100, so that both meet the same
 // machine: the ratio is what the library adds. Every device client gets every reply, so only one
-// of them is connected in each turn: the library is started and ended around its own.
+// of them is connected in each turn: the library is started and ended around its own. With an
+// emulator that answers at once, and with one that answers after a keyboard's 1 ms.
 void BM_LibraryAgainstBareSocket(benchmark::State& state)
 {
     tavrin::testing::EmulatorProcess emulator;
-    if (!AttachEmulator(state, emulator))
+    const std::string latency = std::to_string(state.range(0));
+    if (!AttachEmulator(state, emulator, {"--latency-us", latency}))
         return;
     const auto library = tavrin::testing::TolvexLibrary::Load();
     if (!library.Complete()) {
@@ -139,9 +144,13 @@ void BM_LibraryAgainstBareSocket(benchmark::State& state)
     state.counters["library_us"] = microseconds(libraryTime);
     state.counters["bare_socket_us"] = microseconds(bareTime);
     state.counters["ratio"] = microseconds(libraryTime) / microseconds(bareTime);
+    state.counters["added_us"] = microseconds(libraryTime) - microseconds(bareTime);
     ::unsetenv("TOLVEX_EMULATOR");
 }
 BENCHMARK(BM_LibraryAgainstBareSocket)
+    ->ArgName("latency_us")
+    ->Arg(0)
+    ->Arg(1000)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(20)
     ->Repetitions(5)

@@ -3,7 +3,8 @@
 //    lives in the tray, against a bare QWidget's launch until it has painted (bench_bare_qt_window),
 //    and tavrin's peak resident memory by then;
 //  - memory: the resident memory once each has shown its window once and hidden it again (tavrin's
-//    window in a process of its own, bench_window_shown_once), weighed from outside.
+//    window in a process of its own, bench_window_shown_once), weighed from outside, and the part
+//    of it that is the process's own (anonymous) rather than mapped files' pages.
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <csignal>
@@ -44,13 +45,20 @@ double Milliseconds(Clock::duration duration)
     return std::chrono::duration<double, std::milli>(duration).count();
 }
 
+struct Resident {
+    double megabytes = -1;
+    double anonymousMegabytes = -1;  // the process's own pages; the rest are mapped files' pages
+};
+
 // Resident memory once the process has settled after `ready`; -1 when it did not get there.
-double SettledMegabytes(Launched& launched, const std::string& ready)
+Resident Settled(Launched& launched, const std::string& ready)
 {
     if (!launched.Running() || !launched.WaitFor(ready))
-        return -1;
+        return {};
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    return static_cast<double>(ResidentKilobytes(launched.Pid(), "VmRSS")) / 1024.0;
+    const auto megabytes
+        = [&](const char* field) { return static_cast<double>(ResidentKilobytes(launched.Pid(), field)) / 1024.0; };
+    return {megabytes("VmRSS"), megabytes("RssAnon")};
 }
 
 void BM_StartupAgainstABareQtWindow(benchmark::State& state)
@@ -103,15 +111,18 @@ void BM_StartupAgainstABareQtWindow(benchmark::State& state)
     ::unsetenv("TAVRIN_TRACE");
     Launched shownOnce(folder + "/bench_window_shown_once", {}, STDOUT_FILENO, Ending::InputClosed);
     Launched bare(folder + "/bench_bare_qt_window", {}, STDOUT_FILENO, Ending::InputClosed);
-    const double tavrinHidden = SettledMegabytes(shownOnce, "hidden");
-    const double bareHidden = SettledMegabytes(bare, "hidden");
-    if (tavrinHidden < 0 || bareHidden < 0) {
-        state.SkipWithError(tavrinHidden < 0 ? "the window shown once did not hide" : "the bare window did not hide");
+    const Resident tavrinHidden = Settled(shownOnce, "hidden");
+    const Resident bareHidden = Settled(bare, "hidden");
+    if (tavrinHidden.megabytes < 0 || bareHidden.megabytes < 0) {
+        state.SkipWithError(
+            tavrinHidden.megabytes < 0 ? "the window shown once did not hide" : "the bare window did not hide");
         return;
     }
-    state.counters["tavrin_hidden_MB"] = tavrinHidden;
-    state.counters["bare_hidden_MB"] = bareHidden;
-    state.counters["memory_ratio"] = tavrinHidden / bareHidden;
+    state.counters["tavrin_hidden_MB"] = tavrinHidden.megabytes;
+    state.counters["bare_hidden_MB"] = bareHidden.megabytes;
+    state.counters["tavrin_hidden_anonymous_MB"] = tavrinHidden.anonymousMegabytes;
+    state.counters["bare_hidden_anonymous_MB"] = bareHidden.anonymousMegabytes;
+    state.counters["memory_ratio"] = tavrinHidden.megabytes / bareHidden.megabytes;
 }
 BENCHMARK(BM_StartupAgainstABareQtWindow)
     ->UseManualTime()

@@ -17,6 +17,7 @@
 #include "app/tavrin_app.h"
 #include "app/window_messages.h"
 #include "platform/hidraw_access.h"
+#include "platform/resident_pages.h"
 #include "platform/stop_signals.h"
 #include "platform/user_folders.h"
 #include "profiles/working_file.h"
@@ -190,20 +191,25 @@ void CTavrinDlg::HideWindow()
 
 void CTavrinDlg::ReleaseLooks()
 {
-    if (!skin_ || isVisible() || (busy_ && busy_->Running()) || QThread::currentThread()->loopLevel() > 1
+    if (isVisible() || (busy_ && busy_->Running()) || QThread::currentThread()->loopLevel() > 1
         || QApplication::activeModalWidget())
         return;
-    busy_->SetPicture(nullptr, {});
-    keyTester_.reset();
-    lightingPanel_.reset();
-    skin_.reset();
-    ReleasePictures();
-    // The window system's side goes too (the offscreen and X11 back buffers are as large as the
-    // window); showing the window makes it again.
-    destroy();
-    // Decoded pictures are large blocks; give the memory back to the system now.
-    malloc_trim(0);
-    Trace("looks released");
+    if (skin_) {
+        busy_->SetPicture(nullptr, {});
+        keyTester_.reset();
+        lightingPanel_.reset();
+        skin_.reset();
+        ReleasePictures();
+        // The window system's side goes too (the offscreen and X11 back buffers are as large as
+        // the window); showing the window makes it again.
+        destroy();
+        // Decoded pictures are large blocks; give the memory back to the system now.
+        malloc_trim(0);
+        Trace("looks released");
+    }
+    // So is the code that started the program or drew the window: it waits in the page cache
+    // until it is used again.
+    platform::ReleaseFilePagesUntilUsed();
 }
 
 std::uint32_t CTavrinDlg::HandleMessage(std::uint32_t number, std::uint32_t wParam, std::uint32_t lParam)
