@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QSocketNotifier>
+#include <QSystemTrayIcon>
 #include <QThread>
 #include <QTimer>
 #include <cstdio>
@@ -14,12 +15,14 @@
 #include <unistd.h>
 
 #include "app/about_dialog.h"
+#include "app/status_notifier_host.h"
 #include "app/tavrin_app.h"
 #include "app/window_messages.h"
 #include "platform/hidraw_access.h"
 #include "platform/resident_pages.h"
 #include "platform/stop_signals.h"
 #include "platform/user_folders.h"
+#include "profiles/closing_without_tray.h"
 #include "profiles/working_file.h"
 #include "ui/color_static.h"
 #include "ui/picture_static.h"
@@ -189,6 +192,47 @@ void CTavrinDlg::HideWindow()
     QTimer::singleShot(0, this, [this] { ReleaseLooks(); });
 }
 
+void CTavrinDlg::CloseWindow()
+{
+    HideWindow();
+    if (!TrayHostPresent())
+        QTimer::singleShot(0, this, [this] { WhenIdle([this] { DecideWithoutTray(); }); });
+}
+
+bool CTavrinDlg::TrayHostPresent() const
+{
+    return options_.trayHost ? options_.trayHost() : QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+void CTavrinDlg::DecideWithoutTray()
+{
+    using profiles::ClosingWithoutTray;
+    if (closed_ || isVisible())
+        return;
+    ClosingWithoutTray choice = profiles::RememberedClosingWithoutTray(app_.Settings());
+    if (choice == ClosingWithoutTray::Ask) {
+        model::LanguageTexts& texts = app_.Texts();
+        std::string question = texts.Text("IDS_NO_TRAY_WHERE");
+        question += "\n\n";
+        question += texts.Text("IDS_NO_TRAY_HOW_BACK");
+        question += "\n\n";
+        question += texts.Text("IDS_NO_TRAY_QUESTION");
+        choice
+            = messages_.Ask(question) == model::Answer::Yes ? ClosingWithoutTray::End : ClosingWithoutTray::KeepRunning;
+        if (!profiles::RememberClosingWithoutTray(app_.Settings(), choice))
+            Trace("the answer about closing without a tray was not stored");
+    }
+    if (choice == ClosingWithoutTray::KeepRunning)
+        return;
+    // Ending would lose the changes that wait for Apply: they wait for the user instead.
+    if (state_.Modified()) {
+        messages_.Notify(app_.Texts().Text("IDS_NO_TRAY_KEPT_FOR_CHANGES"));
+        return;
+    }
+    Trace("ended with its window: no tray");
+    Quit();
+}
+
 void CTavrinDlg::ReleaseLooks()
 {
     if (isVisible() || (busy_ && busy_->Running()) || QThread::currentThread()->loopLevel() > 1
@@ -260,6 +304,7 @@ void CTavrinDlg::OnInit()
         }
     });
     tray_->Create(this, QString::fromStdString(app_.Texts().Text("IDS_KEYBOARD_TRAY_DESC")), model::kProgramIcon);
+    tray_->SetHost(StatusNotifierHostRegistered() ? ui::TrayHost::StatusNotifier : ui::TrayHost::XEmbed);
     connect(tray_.get(), &ui::CTrayIcon::Command, this, &CTavrinDlg::OnCommand);
     trayState_ = model::TrayIconState();
     BuildProfileMenu();
@@ -471,12 +516,12 @@ void CTavrinDlg::closeEvent(QCloseEvent* event)
 {
     // The window manager's close hides the window as Cancel does; the tray brings it back.
     event->ignore();
-    HideWindow();
+    CloseWindow();
 }
 
 void CTavrinDlg::reject()
 {
-    HideWindow();
+    CloseWindow();
 }
 
 void CTavrinDlg::SetSettingsModified(bool modified)

@@ -86,6 +86,8 @@ struct WindowOptions {
     // empty. Whether the desktop's window in front is followed (tests give it themselves).
     std::string focusRulesPath;
     bool followFocus = true;
+    // Whether the desktop shows a tray the icon can live in; Qt's answer when none is given.
+    std::function<bool()> trayHost;
 };
 
 class CTavrinDlg : public ui::CBaseDialog {
@@ -130,6 +132,8 @@ public:
     // The window's controls while it is laid out; null before and after.
     ui::MainWindowSkin* Skin() const { return skin_.get(); }
     ui::CTrayIcon* Tray() const { return tray_.get(); }
+    // The shutdown sequence has run.
+    bool ClosedDown() const { return closed_; }
     profiles::KeyboardContext* Keyboard() const { return keyboard_.get(); }
     // The session's lock, console and sleep signals; none before initialisation.
     const SessionEvents* Session() const { return sessionEvents_; }
@@ -172,6 +176,11 @@ private:
     void ShowState();
     // Hides the window; its looks are let go soon after.
     void HideWindow();
+    // The user closed the window (Cancel, OK, Escape or the window manager's close): it hides,
+    // and without a tray the user learns once where the program went, or it ends as they chose.
+    void CloseWindow();
+    void DecideWithoutTray();
+    bool TrayHostPresent() const;
     void ReleaseLooks();
     void ConnectControls();
     void OnOpen();

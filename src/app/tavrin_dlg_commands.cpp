@@ -27,7 +27,7 @@ void CTavrinDlg::ConnectControls()
     const ui::WindowButtons& b = skin_->Buttons();
     const std::pair<ui::CPngButton*, std::function<void()>> commands[] = {
         {b.ok, [this] { OnOk(); }},
-        {b.cancel, [this] { HideWindow(); }},
+        {b.cancel, [this] { CloseWindow(); }},
         {b.apply, [this] { Apply(); }},
         {b.help, [this] { OnHelp(); }},
         {b.minimise, [this] { showMinimized(); }},
@@ -133,7 +133,7 @@ void CTavrinDlg::RunBusy(const std::function<void()>& work)
 void CTavrinDlg::OnOk()
 {
     Apply();
-    HideWindow();
+    CloseWindow();
 }
 
 void CTavrinDlg::OnHelp()

@@ -27,8 +27,13 @@ void CTavrinDlg::StartFollowingKeyboard()
             [this] { OnKeyboardRemoved(); }, [this](std::uint32_t presence) { OnPresenceChanged(presence); },
             [this] { PostMessageToSelf(MSG_OPEN, MSG_OPEN_CHECK); }},
         shownOnce_);
-    if (count <= 0)
+    if (count <= 0) {
         shownOnce_ = true;
+        // Without a tray, a start of the user's own that showed nothing would leave an invisible
+        // program: it says that no keyboard is there instead.
+        if (!options_.shownOnce && !TrayHostPresent())
+            PostMessageToSelf(MSG_OPEN, MSG_OPEN_CHECK);
+    }
 }
 
 // On a presence worker.

@@ -10,8 +10,8 @@ namespace tavrin::app {
 
 inline constexpr std::uint32_t MSG_OPEN = 0x5350;
 inline constexpr std::uint32_t MSG_OPEN_CHECK = 0x4F50454E;
-inline constexpr std::uint32_t MSG_KILL = 0x4D4B;
-inline constexpr std::uint32_t MSG_KILL_CHECK = 0x4C4C494B;
+inline constexpr std::uint32_t MSG_KILL = profiles::kQuitMessage;
+inline constexpr std::uint32_t MSG_KILL_CHECK = profiles::kQuitCheck;
 inline constexpr std::uint32_t MSG_INIT = 0x4D4E;
 inline constexpr std::uint32_t MSG_INIT_CHECK = 0x494E4954;
 inline constexpr std::uint32_t MSG_LANGUAGE = 0x5041;

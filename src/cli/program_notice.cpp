@@ -25,4 +25,15 @@ ProgramNotice::~ProgramNotice()
             {profiles::kKeyboardChangedMessage, profiles::kKeyboardChangedCheck, changes_}, kAnswerWait);
 }
 
+bool EndRunningProgram()
+{
+    const std::optional<platform::InstanceAddress> address
+        = platform::InstanceAddressFor(platform::RuntimeFolder(), profiles::kInstanceMutexName);
+    bool reached = false;
+    if (address)
+        platform::SendChannelMessage(
+            address->socketPath, {profiles::kQuitMessage, profiles::kQuitCheck, 0}, kAnswerWait, &reached);
+    return reached;
+}
+
 }  // namespace tavrin::cli

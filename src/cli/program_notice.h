@@ -22,4 +22,8 @@ private:
     std::uint32_t changes_ = 0;
 };
 
+// Asks the running program to end, as a second start with "/Kill" does; false when no program
+// runs (or none could be reached).
+bool EndRunningProgram();
+
 }  // namespace tavrin::cli

@@ -484,6 +484,14 @@ int RunImport(const std::vector<std::string>& arguments)
     return kSuccess;
 }
 
+int RunQuit(const std::vector<std::string>&)
+{
+    if (!EndRunningProgram())
+        return Fail(kDeviceFailure, "Tavrin is not running");
+    std::cout << "Tavrin was told to end.\n";
+    return kSuccess;
+}
+
 int RunLighting(const std::vector<std::string>& arguments)
 {
     return RunLightingCommand(arguments, ToolFolder());
@@ -548,6 +556,11 @@ const CommandEntry kCommands[] = {
             "\"whole\": true changes only what it names: in the keyboard's profiles with --restore,\n"
             "else in FILE when it exists.",
             RunImport}},
+    {"quit", 0, 0,
+        {"quit", "Ends the running Tavrin program, as its tray menu's Exit does.",
+            "Useful where the desktop shows no tray. Exit status: 0 the program was told to end, 1 it\n"
+            "was not running.",
+            RunQuit}},
     {"rules", 0, 4,
         {kRulesUsage, "Lists or changes which profile an application in front gets.", kRulesDetails, RunRulesCommand}},
     {"show", 1, 1,

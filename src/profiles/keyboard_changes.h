@@ -14,6 +14,11 @@ namespace tavrin::profiles {
 // The single-instance lock and channel of the program, in the user's private runtime folder.
 inline constexpr const char* kInstanceMutexName = "Tavrin_Mutex_R2T";
 
+// The message by which a second start with "/Kill", or tavrinctl quit, ends the running program:
+// its number and the check value its first parameter carries.
+inline constexpr std::uint32_t kQuitMessage = 0x4D4B;
+inline constexpr std::uint32_t kQuitCheck = 0x4C4C494B;
+
 // The notice: its message number and the check value its first parameter carries.
 inline constexpr std::uint32_t kKeyboardChangedMessage = 0x4B43;
 inline constexpr std::uint32_t kKeyboardChangedCheck = 0x4348474B;

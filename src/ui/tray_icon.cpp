@@ -122,12 +122,27 @@ int CTrayIcon::OnTrayNotification(int identifier, TrayMouse mouse)
     return 1;
 }
 
+TrayMouse MouseOfActivation(QSystemTrayIcon::ActivationReason reason, TrayHost host)
+{
+    switch (reason) {
+    case QSystemTrayIcon::DoubleClick:
+        return TrayMouse::LeftDoubleClick;
+    case QSystemTrayIcon::Trigger:
+        // A single click on XEmbed; the host's activation (click or double-click) otherwise.
+        return host == TrayHost::StatusNotifier ? TrayMouse::LeftDoubleClick : TrayMouse::LeftClick;
+    case QSystemTrayIcon::Context:
+    case QSystemTrayIcon::MiddleClick:
+        // An XEmbed tray shows the icon's menu itself; a host that asks for it shows none.
+        return host == TrayHost::StatusNotifier ? TrayMouse::RightButtonUp : TrayMouse::Other;
+    case QSystemTrayIcon::Unknown:
+        break;
+    }
+    return TrayMouse::Other;
+}
+
 void CTrayIcon::OnActivated(QSystemTrayIcon::ActivationReason reason)
 {
-    // The context menu itself is shown by the tray (it is the icon's menu); only the double-click
-    // has a meaning of its own.
-    if (reason == QSystemTrayIcon::DoubleClick)
-        OnTrayNotification(kTrayIconIdentifier, TrayMouse::LeftDoubleClick);
+    OnTrayNotification(kTrayIconIdentifier, MouseOfActivation(reason, host_));
 }
 
 }  // namespace tavrin::ui

@@ -24,6 +24,16 @@ inline constexpr int kTrayTooltipLimit = 127;
 // How the tray reports the mouse on its icon.
 enum class TrayMouse { RightButtonUp, LeftDoubleClick, LeftClick, Other };
 
+// The kind of tray that holds the icon. An XEmbed tray passes the mouse on as it is and shows the
+// icon's menu itself; a StatusNotifierItem host activates the icon (a click, a double-click on
+// some) and, when it cannot show menus itself, asks the icon for its menu.
+enum class TrayHost { XEmbed, StatusNotifier };
+
+// What an activation means: on XEmbed a double-click opens (the menu is the tray's); on a
+// StatusNotifierItem host activation opens, and the host's request for the menu or a middle
+// click shows it.
+TrayMouse MouseOfActivation(QSystemTrayIcon::ActivationReason reason, TrayHost host);
+
 class CTrayIcon : public QObject {
     Q_OBJECT
 public:
@@ -40,6 +50,8 @@ public:
     // later operation on an uncreated icon does nothing.
     bool Create(QObject* owner, const QString& tooltip, int icon, int identifier = kTrayIconIdentifier);
     void SetMenuRelabel(MenuRelabel relabel) { relabel_ = std::move(relabel); }
+    // Which kind of tray Qt gave the icon to (XEmbed when not told).
+    void SetHost(TrayHost host) { host_ = host; }
     // Changes the picture only.
     void SetIcon(int icon);
     void SetTooltip(const QString& tooltip);
@@ -73,6 +85,7 @@ private:
     std::unique_ptr<QSystemTrayIcon> tray_;
     std::unique_ptr<QMenu> menu_;
     QPointer<QObject> owner_;
+    TrayHost host_ = TrayHost::XEmbed;
     bool created_ = false;
     bool hidden_ = false;
     int icon_ = 0;

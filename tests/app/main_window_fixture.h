@@ -106,6 +106,7 @@ protected:
         // The test's own rules, never the desktop's window in front.
         options.focusRulesPath = home_.File("profile-rules.txt");
         options.followFocus = false;
+        options.trayHost = [this] { return trayHost_; };
         options.keyboard = profiles::KeyboardContext::Bind(testing::BinaryFolder(), messages_, failure);
         EXPECT_TRUE(options.keyboard) << failure;
         auto window = std::make_unique<CTavrinDlg>(app_, std::move(options));
@@ -160,6 +161,8 @@ protected:
     std::mutex launchedMutex_;
     std::vector<std::vector<std::string>> launched_;
     std::atomic<bool> launchWorks_{true};
+    // Whether the desktop shows a tray (offscreen has none of its own).
+    bool trayHost_ = true;
 };
 
 }  // namespace tavrin::app

@@ -38,6 +38,7 @@ protected:
         ::chmod((root_ / "runtime").c_str(), 0700);
         const fs::path binaries = BinaryFolder();
         fs::copy_file(binaries / "tavrin", install_ / "tavrin");
+        fs::copy_file(binaries / "tavrinctl", install_ / "tavrinctl");
         fs::copy_file(binaries / "libTolvex.so", install_ / "libTolvex.so");
         for (const auto& entry : fs::directory_iterator(binaries))
             if (entry.path().extension() == ".ini")
@@ -55,7 +56,7 @@ protected:
 
     bool StartEmulator(const std::vector<std::string>& options = {}) { return emulator_.Start(options); }
 
-    ChildProcess& Start(std::vector<std::string> arguments = {})
+    ChildProcess& Start(std::vector<std::string> arguments = {}, const std::string& program = "tavrin")
     {
         const std::map<std::string, std::string> environment = {
             {"HOME", (root_ / "home").string()},
@@ -68,7 +69,7 @@ protected:
         };
         processes_.push_back(std::make_unique<ChildProcess>());
         const std::string errors = (root_ / ("stderr-" + std::to_string(processes_.size()))).string();
-        EXPECT_TRUE(processes_.back()->Start((install_ / "tavrin").string(), arguments, environment, errors));
+        EXPECT_TRUE(processes_.back()->Start((install_ / program).string(), arguments, environment, errors));
         return *processes_.back();
     }
 
@@ -152,17 +153,36 @@ TEST_F(StartupProcessTest, KillEndsTheRunningInstanceAndStartsNothing)
     EXPECT_EQ(Count(first.Output(), "MSG_OPEN"), 0) << "/Start keeps the window hidden when the keyboard arrives";
 }
 
+// The desktop entry's Quit: tavrinctl ends the running program, and starts nothing when none runs.
+TEST_F(StartupProcessTest, TavrinctlQuitEndsTheRunningProgramAndStartsNothing)
+{
+    ASSERT_TRUE(StartEmulator());
+    ChildProcess& program = Start({"/Start"});
+    ASSERT_TRUE(program.WaitForOutput("MSG_INIT", kPatience));
+    ChildProcess& quit = Start({"quit"}, "tavrinctl");
+    EXPECT_EQ(quit.WaitForExit(kPatience), 0) << quit.Output();
+    EXPECT_EQ(program.WaitForExit(kPatience), 0);
+    EXPECT_NE(program.Output().find("MSG_KILL"), std::string::npos);
+
+    ChildProcess& again = Start({"quit"}, "tavrinctl");
+    EXPECT_EQ(again.WaitForExit(kPatience), 1);
+    EXPECT_NE(again.Output().find("Tavrin is not running"), std::string::npos) << again.Output();
+    EXPECT_EQ(QuendelStarts(), 1);
+}
+
 TEST_F(StartupProcessTest, KillWithNothingRunningStartsNormally)
 {
     ASSERT_TRUE(StartEmulator({"--unplugged"}));
     ChildProcess& program = Start({"/kill"});
     ASSERT_TRUE(program.WaitForOutput("MSG_INIT", kPatience));
     EXPECT_EQ(QuendelStarts(), 1);
-    // Without a keyboard at start nothing pops up, not even when it is plugged in later.
+    // Without a keyboard at start the window does not pop up, not even when it is plugged in later.
+    // Offscreen there is no tray, so the start says once that no keyboard is there.
     emulator_.Control("plug");
     ASSERT_TRUE(program.WaitForOutput("keyboard present", kPatience));
     std::this_thread::sleep_for(100ms);
-    EXPECT_EQ(Count(program.Output(), "MSG_OPEN"), 0);
+    EXPECT_EQ(Count(program.Output(), "MSG_OPEN shown"), 0);
+    EXPECT_EQ(Count(program.Output(), "MSG_OPEN without a keyboard"), 1);
     program.Signal(SIGTERM);
     EXPECT_EQ(program.WaitForExit(kPatience), 0);
 }
@@ -194,9 +214,9 @@ TEST_F(StartupProcessTest, WithTheArrivalMessageOpenTheKeyboardIsFollowedAndQuit
     emulator_.Control("plug");
     EXPECT_TRUE(WaitUntil([&] { return last("keyboard present") > last("keyboard absent"); }));
     // The reads after the arrivals are done (quitting waits for a read under way).
-    EXPECT_TRUE(WaitUntil(
-        [&] { return Count(program.Output(), "MSG_PROFILE_RELOAD") == Count(program.Output(), "profiles reloaded"); }))
-        << program.Output();
+    EXPECT_TRUE(WaitUntil([&] {
+        return Count(program.Output(), "MSG_PROFILE_RELOAD") == Count(program.Output(), "profiles reloaded");
+    })) << program.Output();
 
     const auto signalled = std::chrono::steady_clock::now();
     program.Signal(SIGTERM);

@@ -87,6 +87,38 @@ TEST_F(TrayIconTest, ADoubleClickOpensAndASingleClickDoesNothing)
     EXPECT_EQ(commands.back().front().toInt(), kCommandExit);
 }
 
+TEST(TrayActivation, AStatusNotifierHostsActivationOpensAndItsMenuRequestShowsTheMenu)
+{
+    const struct {
+        QSystemTrayIcon::ActivationReason reason;
+        TrayMouse xembed;
+        TrayMouse statusNotifier;
+    } cases[] = {
+        {QSystemTrayIcon::Trigger, TrayMouse::LeftClick, TrayMouse::LeftDoubleClick},
+        {QSystemTrayIcon::DoubleClick, TrayMouse::LeftDoubleClick, TrayMouse::LeftDoubleClick},
+        {QSystemTrayIcon::Context, TrayMouse::Other, TrayMouse::RightButtonUp},
+        {QSystemTrayIcon::MiddleClick, TrayMouse::Other, TrayMouse::RightButtonUp},
+        {QSystemTrayIcon::Unknown, TrayMouse::Other, TrayMouse::Other},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(MouseOfActivation(c.reason, TrayHost::XEmbed), c.xembed) << c.reason;
+        EXPECT_EQ(MouseOfActivation(c.reason, TrayHost::StatusNotifier), c.statusNotifier) << c.reason;
+    }
+}
+
+TEST_F(TrayIconTest, ActivationOnAStatusNotifierHostOpensTheWindow)
+{
+    auto tray = Tray();
+    ASSERT_TRUE(tray->Create(&owner_, "tip", 128));
+    QSignalSpy commands(tray.get(), &CTrayIcon::Command);
+    emit tray->PlatformIcon()->activated(QSystemTrayIcon::Trigger);
+    EXPECT_EQ(commands.count(), 0) << "a single click on XEmbed does nothing";
+    tray->SetHost(TrayHost::StatusNotifier);
+    emit tray->PlatformIcon()->activated(QSystemTrayIcon::Trigger);
+    ASSERT_EQ(commands.count(), 1);
+    EXPECT_EQ(commands.front().front().toInt(), kCommandOpen);
+}
+
 TEST(TrayIconState, ThePlaySymbolComesAndGoesBackToTheLastChoice)
 {
     using model::TrayIconState;

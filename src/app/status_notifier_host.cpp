@@ -1,0 +1,17 @@
+#include "app/status_notifier_host.h"
+
+#include <QDBusConnectionInterface>
+#include <QDBusInterface>
+
+namespace tavrin::app {
+
+bool StatusNotifierHostRegistered(const QDBusConnection& bus)
+{
+    static const QString kWatcher = QStringLiteral("org.kde.StatusNotifierWatcher");
+    if (!bus.isConnected() || !bus.interface() || !bus.interface()->isServiceRegistered(kWatcher))
+        return false;
+    QDBusInterface watcher(kWatcher, QStringLiteral("/StatusNotifierWatcher"), kWatcher, bus);
+    return watcher.property("IsStatusNotifierHostRegistered").toBool();
+}
+
+}  // namespace tavrin::app
