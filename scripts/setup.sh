@@ -14,7 +14,7 @@ TAVRIN_PACKAGES=(
   libwayland-dev libwayland-bin
   qemu-system-x86 busybox-static cpio xz-utils udev
   dpkg-dev file lintian desktop-file-utils appstream man-db groff-base
-  python3-jsonschema nodejs qt6-translations-l10n
+  python3-jsonschema nodejs qt6-translations-l10n qt6-wayland grim
 )
 
 tavrin_install_packages() {

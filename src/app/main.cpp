@@ -14,6 +14,8 @@ int main(int argc, char** argv)
     }
     QApplication application(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
+    // The Wayland app id (and X11 hint) that ties the windows to the desktop entry and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.tavrin.Tavrin"));
     tavrin::app::CTavrinApp tavrin;
     return tavrin.InitInstance(QApplication::arguments());
 }

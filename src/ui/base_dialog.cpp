@@ -32,7 +32,8 @@ bool CBaseDialog::ApplySkin()
 
     const QSize size = background.size();
     background_ = QPixmap::fromImage(std::move(background));
-    resize(size);
+    // The picture's size and no other: tiling compositors float a window whose size is fixed.
+    setFixedSize(size);
     // The mask serves only to cut the shape; it is not kept beside the region made from it.
     region_ = RegionFromMask(mask, size);
     // An empty region would clear the mask and show the whole window; a shape that lies outside the

@@ -1,6 +1,7 @@
 #include "ui/tray_icon.h"
 
 #include <QCursor>
+#include <QGuiApplication>
 
 #include "platform/private_profile.h"
 
@@ -110,6 +111,11 @@ int CTrayIcon::OnTrayNotification(int identifier, TrayMouse mouse)
     switch (mouse) {
     case TrayMouse::RightButtonUp:
         LabelMenu();
+        // Wayland places a popup only beside a window of the program's own; without one the menu
+        // becomes a window, which tiling compositors float (instead of filling the screen with it)
+        // when its size is fixed.
+        if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+            Menu().setFixedSize(Menu().sizeHint());
         Menu().popup(QCursor::pos());
         break;
     case TrayMouse::LeftDoubleClick:

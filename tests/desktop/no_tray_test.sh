@@ -52,7 +52,7 @@ export TOLVEX_EMULATOR="$work/emu.sock" PATH="$stage/bin:$PATH"
 shown() { window=$(window_named Tavrin); }
 TAVRIN_TRACE=1 sh -c "exec $menu_command" >"$work/tavrin.log" 2>&1 &
 tavrin=$!
-pids+=($tavrin)
+pids+=("$tavrin")
 wait_for shown || fail "a start from the menu without a tray did not show the window"
 sleep 0.3
 picture no-tray-window "$window"

@@ -1,0 +1,120 @@
+#!/usr/bin/env bash
+# The installed program natively on Wayland: sway, headless, with swaybar as the StatusNotifierItem
+# tray host on the session bus, the emulator and the program all run as one unprivileged user (sway
+# refuses root: "nobody" when the test runs as root). The program's icon registers with swaybar's
+# watcher; activating it, as a click in swaybar does, opens the window, which sway floats with the
+# desktop entry's app id inside the screen; swaybar's request for the menu (it shows no menus
+# itself) shows the icon's menu as a small floating window; closing the window keeps the program in
+# the tray, and tavrinctl quit ends it with exit code 0. Pictures of the desktop, the window and the
+# menu (grim).
+#   wayland_tray_window_test.sh BUILD-FOLDER [PICTURE-FOLDER]
+set -euo pipefail
+
+build=$1
+pictures=${2:-}
+app_id=org.tavrin.Tavrin
+# shellcheck disable=SC2034 # read by the harness: a busy machine starts a Qt program slowly
+wait_seconds=20
+# shellcheck source=../support/harness.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../support/harness.sh"
+
+stage="$work/stage"
+cmake --install "$build" --prefix "$stage" >/dev/null
+chmod -R a+rX "$stage"
+
+# The session's user, and its folders inside ours (which it may pass through).
+as_user=()
+if [ "$(id -u)" -eq 0 ]; then
+  as_user=(runuser -u nobody --)
+  chmod 711 "$work"
+fi
+mkdir -p "$work/compositor" "$work/home" "$work/runtime"
+chmod 700 "$work/compositor" "$work/runtime"
+[ ${#as_user[@]} -eq 0 ] || chown nobody "$work/compositor" "$work/home" "$work/runtime"
+
+printf 'output HEADLESS-1 resolution 1600x1000\nbar {\n  position top\n  tray_output *\n}\n' >"$work/sway.conf"
+chmod 644 "$work/sway.conf"
+"${as_user[@]}" env -i PATH=/usr/bin:/bin XDG_RUNTIME_DIR="$work/compositor" HOME="$work/home" \
+  WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
+  dbus-run-session -- sway -c "$work/sway.conf" >"$work/sway.log" 2>&1 &
+pids+=($!)
+sway_pid() { pgrep -f "^sway -c $work/sway.conf"; }
+wait_for sway_pid || fail "sway did not start"
+pids+=("$(sway_pid)")
+wait_for test -S "$work/compositor/wayland-1" || fail "sway's Wayland socket did not appear"
+sway_socket() { ls "$work"/compositor/sway-ipc.*.sock; }
+wait_for sway_socket || fail "sway's control socket did not appear"
+swaymsg() { command swaymsg -s "$(sway_socket)" "$@"; }
+bus=$(tr '\0' '\n' <"/proc/$(sway_pid)/environ" | sed -n 's/^DBUS_SESSION_BUS_ADDRESS=//p')
+[ -n "$bus" ] || fail "no session bus"
+session=("${as_user[@]}" env -i PATH=/usr/bin:/bin HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime"
+  DBUS_SESSION_BUS_ADDRESS="$bus" WAYLAND_DISPLAY="$work/compositor/wayland-1" TOLVEX_EMULATOR="$work/runtime/emu.sock")
+gdbus() { "${session[@]}" gdbus "$@"; }
+watcher() {
+  gdbus call --session -d org.kde.StatusNotifierWatcher -o /StatusNotifierWatcher \
+    -m org.freedesktop.DBus.Properties.Get org.kde.StatusNotifierWatcher "$1"
+}
+wait_for watcher IsStatusNotifierHostRegistered || fail "swaybar did not become the tray host"
+
+"${session[@]}" "$stage/bin/tolvex-emu" --socket "$work/runtime/emu.sock" --state "$work/runtime/state.json" \
+  >"$work/emu.log" 2>&1 &
+pids+=($!)
+wait_for "$stage/bin/tolvex-emu" ctl "$work/runtime/emu.sock" status || fail "the emulator did not start"
+
+# At login: natively on Wayland (Qt picks its platform from the session), into the tray.
+"${session[@]}" TAVRIN_TRACE=1 "$stage/bin/tavrin" /Start >"$work/tavrin.log" 2>&1 &
+tavrin=$!
+pids+=("$tavrin")
+wait_for grep -q "tray icon 141" "$work/tavrin.log" || fail "the keyboard was not followed to the tray"
+grep -q "wayland" <("${session[@]}" cat "/proc/$(pgrep -n -x tavrin)/maps") ||
+  fail "the program does not run on Qt's Wayland platform"
+item() { watcher RegisteredStatusNotifierItems | grep -o "'[^']*'" | tr -d "'" | grep -m1 StatusNotifierItem; }
+wait_for item || fail "the icon did not register with the tray host"
+service=$(item)
+call_item() { gdbus call --session -d "${service%%/*}" -o "/${service#*/}" -m "org.kde.StatusNotifierItem.$1" "$2" "$3"; }
+
+picture() {
+  [ -n "$pictures" ] || return 0
+  mkdir -p "$pictures"
+  WAYLAND_DISPLAY="$work/compositor/wayland-1" grim ${2:+-g "$2"} "$pictures/$1.png" 2>>"$work/grim.log" ||
+    echo "no picture $1" >&2
+}
+# floating NAME: the rectangle "x y width height" of a floating window of that name and the app id.
+floating() {
+  swaymsg -t get_tree | python3 -c '
+import json, sys
+def walk(node):
+    for child in node.get("floating_nodes", []):
+        if child.get("name") == sys.argv[1] and child.get("app_id") == sys.argv[2]:
+            r = child["rect"]; print(r["x"], r["y"], r["width"], r["height"]); return True
+    return any(walk(child) for child in node.get("nodes", []))
+sys.exit(0 if walk(json.load(sys.stdin)) else 1)' "$1" "$app_id"
+}
+no_window() { ! floating "$1" >/dev/null; }
+
+call_item Activate 1590 10 >/dev/null
+wait_for floating Tavrin || fail "activating the tray icon did not open a floating window"
+read -r x y width height <<<"$(floating Tavrin)"
+if [ "$x" -lt 0 ] || [ "$y" -lt 0 ] || [ $((x + width)) -gt 1600 ] || [ $((y + height)) -gt 1000 ]; then
+  fail "the window ($x,$y ${width}x$height) does not lie inside the 1600x1000 screen"
+fi
+sleep 0.5
+picture wayland-desktop
+picture wayland-window "$x,$y ${width}x$height"
+
+swaymsg "[app_id=$app_id] kill" >/dev/null
+wait_for no_window Tavrin || fail "closing the window did not hide it"
+kill -0 "$tavrin" 2>/dev/null || fail "closing the window ended the program"
+
+call_item ContextMenu 1590 10 >/dev/null
+wait_for floating tavrin || fail "swaybar's menu request did not show the icon's menu"
+sleep 0.3
+read -r x y width height <<<"$(floating tavrin)"
+picture wayland-tray-menu "$x,$y ${width}x$height"
+swaymsg "[app_id=$app_id] kill" >/dev/null
+wait_for no_window tavrin || fail "the menu did not close"
+
+"${session[@]}" "$stage/bin/tavrinctl" quit >"$work/quit.log" 2>&1 || fail "tavrinctl quit failed"
+wait_for bash -c "! kill -0 $tavrin" || fail "the program did not end on tavrinctl quit"
+wait "$tavrin" || fail "the program ended with status $?"
+echo "On sway the program runs natively, its tray icon answers and its window floats."
