@@ -14,6 +14,7 @@
 #include "profiles/g_key_notices.h"
 #include "profiles/macro_commit.h"
 #include "profiles/working_copy_edits.h"
+#include "ui/fitting_label.h"
 
 namespace tavrin::app {
 namespace {
@@ -112,20 +113,20 @@ bool CTavrin_DlgComposite::LayOut()
     AddButton("CONTROL_OSK", [this] { host_.messages->ShowMessage(Text("IDS_KEY_EDITOR_ON_SCREEN")); });
     AddButton("CONTROL_OK", [this] { OnOk(); });
     AddButton("CONTROL_CANCEL", [this] { reject(); });
-    title_ = AddSkinControl("CONTROL_TITLE", new QLabel(this));
-    keyHint_ = AddSkinControl("KEY_SETTING", new QLabel(this));
-    singleHint_ = AddSkinControl("TISHI_SINGLE_STATIC", new QLabel(this));
+    title_ = AddSkinControl("CONTROL_TITLE", new ui::FittingLabel(this));
+    keyHint_ = AddSkinControl("KEY_SETTING", new ui::FittingLabel(this));
+    singleHint_ = AddSkinControl("TISHI_SINGLE_STATIC", new ui::FittingLabel(this));
     keyboardChoice_ = AddSkinControl("FUNC_KEY_RADIO_KB", new QRadioButton(this));
-    keyboardLabel_ = AddSkinControl("FUNC_KEY_STATIC_KB", new QLabel(this));
+    keyboardLabel_ = AddSkinControl("FUNC_KEY_STATIC_KB", new ui::FittingLabel(this));
     keyField_ = AddSkinControl("FUNC_KEY_INPUT", new QLineEdit(this));
     mouseChoice_ = AddSkinControl("FUNC_KEY_RADIO_MOU", new QRadioButton(this));
-    mouseLabel_ = AddSkinControl("FUNC_KEY_STATIC_MOU", new QLabel(this));
+    mouseLabel_ = AddSkinControl("FUNC_KEY_STATIC_MOU", new ui::FittingLabel(this));
     mouseList_ = AddSkinControl("FUNC_KEY_COMBO_MOU", new QComboBox(this));
-    mediaHint_ = AddSkinControl("MEDIA_SETTING_TISHI", new QLabel(this));
+    mediaHint_ = AddSkinControl("MEDIA_SETTING_TISHI", new ui::FittingLabel(this));
     mediaList_ = AddSkinControl("FUNC_MEDIA_SELECT", new QComboBox(this));
-    functionHint_ = AddSkinControl("FUNCTION_KEY_SETTING_TISHI", new QLabel(this));
+    functionHint_ = AddSkinControl("FUNCTION_KEY_SETTING_TISHI", new ui::FittingLabel(this));
     functionList_ = AddSkinControl("FUNC_FUNCTION_SELECT", new QComboBox(this));
-    gKeyNote_ = AddSkinControl("GKEY_NOTE", new QLabel(this));
+    gKeyNote_ = AddSkinControl("GKEY_NOTE", new ui::FittingLabel(this));
     for (QLabel* hint : {singleHint_, mediaHint_, functionHint_, gKeyNote_})
         hint->setWordWrap(true);
     gKeyNote_->setVisible(model::IsGKeyRecord(host_.record));
@@ -133,7 +134,7 @@ bool CTavrin_DlgComposite::LayOut()
     keyField_->setFocusPolicy(Qt::NoFocus);
 
     MacroPageControls macro;
-    macro.nameLabel = AddSkinControl("MARCO_NAME_SETTING", new QLabel(this));
+    macro.nameLabel = AddSkinControl("MARCO_NAME_SETTING", new ui::FittingLabel(this));
     macro.names = AddSkinControl("FUNC_MACRO_LIST", new QComboBox(this));
     macro.rows = AddSkinControl("FUNC_MACRO_LIST2", new QTreeWidget(this));
     macro.add = AddButton("FUNC_MACRO_ADD", {});
@@ -149,8 +150,8 @@ bool CTavrin_DlgComposite::LayOut()
     macro.redo = AddButton("FUNC_MACRO_REDO", {});
     macro.mouseClicks = AddSkinControl("FUNC_SELECT_COMBO_MOU", new QComboBox(this));
     macro.recordDelays = AddSkinControl("FUNC_MACRO_RECORD_DELAY", new QCheckBox(this));
-    macro.recordDelaysLabel = AddSkinControl("FUNC_MACRO_RECORD_DELAY2", new QLabel(this));
-    macro.cyclesLabel = AddSkinControl("FUNC_MACRO_CYCLES_PROMPT", new QLabel(this));
+    macro.recordDelaysLabel = AddSkinControl("FUNC_MACRO_RECORD_DELAY2", new ui::FittingLabel(this));
+    macro.cyclesLabel = AddSkinControl("FUNC_MACRO_CYCLES_PROMPT", new ui::FittingLabel(this));
     macro.cycles = AddSkinControl("FUNC_MACRO_CYCLES", new QLineEdit(this));
 
     MacroPageHost macroHost;

@@ -4,6 +4,7 @@
 #include <QHeaderView>
 
 #include "platform/atomic_file.h"
+#include "ui/fitting_label.h"
 
 namespace tavrin::app {
 namespace {
@@ -68,7 +69,7 @@ bool CTavrin_DlgRules::LayOut()
     AddButton("CONTROL_OK", "IDS_MAIN_OK", [this] { OnOk(); });
     AddButton("CONTROL_CANCEL", "IDS_MAIN_Cancel", [this] { reject(); });
 
-    auto* title = AddSkinControl("CONTROL_TITLE", new QLabel(this));
+    auto* title = AddSkinControl("CONTROL_TITLE", new ui::FittingLabel(this));
     title->setText(Q(Text("IDS_RULES_TITLE")));
     QFont titleFont = title->font();
     titleFont.setBold(true);
@@ -110,10 +111,10 @@ bool CTavrin_DlgRules::LayOut()
         document_.SetOtherwise(index >= 0 && index < 3 ? std::optional<int>(index) : std::nullopt);
         Edited(true, CurrentRow(), nullptr);
     });
-    auto* otherwiseLabel = AddSkinControl("OTHERWISE_LABEL", new QLabel(this));
+    auto* otherwiseLabel = AddSkinControl("OTHERWISE_LABEL", new ui::FittingLabel(this));
     otherwiseLabel->setText(Q(Text("IDS_RULES_OTHERWISE")));
     otherwiseLabel->setBuddy(otherwise_);
-    status_ = AddSkinControl("RULES_STATUS", new QLabel(this));
+    status_ = AddSkinControl("RULES_STATUS", new ui::FittingLabel(this));
     status_->setWordWrap(true);
     status_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 

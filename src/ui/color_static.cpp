@@ -7,7 +7,7 @@
 namespace tavrin::ui {
 
 ColorStatic::ColorStatic(QWidget* parent)
-    : QLabel(parent)
+    : FittingLabel(parent)
 {
     setAutoFillBackground(false);
     SetTextColour(textColour_);

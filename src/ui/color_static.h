@@ -1,13 +1,15 @@
 // A label drawn straight onto the skin picture: no background of its own, a settable text colour
-// and font height. Each setter redraws the label.
+// and font height, and a text too long for it shortened with its tip showing it whole. Each setter
+// redraws the label.
 #pragma once
 
-#include <QLabel>
 #include <cstdint>
+
+#include "ui/fitting_label.h"
 
 namespace tavrin::ui {
 
-class ColorStatic : public QLabel {
+class ColorStatic : public FittingLabel {
     Q_OBJECT
 public:
     explicit ColorStatic(QWidget* parent = nullptr);

@@ -9,6 +9,7 @@
 #include <QToolTip>
 #include <algorithm>
 
+#include "ui/fitting_label.h"
 #include "ui/skin_fonts.h"
 #include "ui/skin_pictures.h"
 
@@ -147,6 +148,25 @@ QFont CPngButton::TextFont() const
     return SkinFontInPoints(textFace_, textPoints_, bold_ ? 956 : 400);
 }
 
+int CPngButton::TextFlags() const
+{
+    const TextPlacement placement = TextPlacementOf(textFormat_);
+    return static_cast<int>(AlignmentOf(placement)) | (placement.wordBreak ? Qt::TextWordWrap : 0);
+}
+
+bool CPngButton::TextShortened() const
+{
+    return showText_ && escapement_ == 0 && !text().isEmpty()
+        && !TextFits(QFontMetrics(TextFont()), text(), rect().marginsRemoved(textMargins_), TextFlags());
+}
+
+QString CPngButton::TipShown() const
+{
+    if (!TextShortened())
+        return tooltipActive_ ? tooltipText_ : QString();
+    return tooltipActive_ && !tooltipText_.isEmpty() && tooltipText_ != text() ? text() + "\n" + tooltipText_ : text();
+}
+
 void CPngButton::SetTooltip(const QString& text, bool activate)
 {
     tooltipText_ = text;
@@ -235,12 +255,13 @@ void CPngButton::DrawText(QPainter& painter, TextColourRole role)
     painter.setFont(TextFont());
     painter.setPen(ColourOfValue(TextColourOf(role)));
     const QRect area = rect().marginsRemoved(textMargins_);
-    const TextPlacement placement = TextPlacementOf(textFormat_);
     if (escapement_ == 0) {
-        int flags = static_cast<int>(AlignmentOf(placement));
-        if (placement.wordBreak)
-            flags |= Qt::TextWordWrap;
-        painter.drawText(area, flags, label);
+        const int flags = TextFlags();
+        const QFontMetrics metrics(painter.font());
+        if (TextFits(metrics, label, area, flags))
+            painter.drawText(area, flags, label);
+        else  // broken into lines already, the last one shortened
+            painter.drawText(area, flags & ~Qt::TextWordWrap, FittedText(metrics, label, area, flags));
     } else {
         // Turned text is centred on the text area, whatever the format says, so that it stays on
         // the button at every angle.
@@ -298,7 +319,7 @@ void CPngButton::StartHover()
         return;
     hover_ = true;
     update();
-    if (tooltipActive_ && !tooltipText_.isEmpty())
+    if (!TipShown().isEmpty())
         tooltipTimer_.start();
 }
 
@@ -312,8 +333,8 @@ void CPngButton::leaveEvent(QEvent* event)
 
 void CPngButton::ShowTooltip()
 {
-    if (hover_ && tooltipActive_)
-        QToolTip::showText(QCursor::pos(), tooltipText_, this);
+    if (const QString tip = TipShown(); hover_ && !tip.isEmpty())
+        QToolTip::showText(QCursor::pos(), tip, this);
 }
 
 void CPngButton::mouseDoubleClickEvent(QMouseEvent* event)

@@ -61,6 +61,9 @@ public:
     // Escapement in tenths of a degree, counter-clockwise.
     bool ShowsText() const { return showText_; }
     QFont TextFont() const;
+    // The text shown does not fit the button's text area and is drawn shortened; its tip then
+    // shows it whole (after the button's own tip, if it has one).
+    bool TextShortened() const;
 
     // Shown 300 ms after the mouse arrives, while active.
     void SetTooltip(const QString& text, bool activate);
@@ -87,6 +90,9 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    int TextFlags() const;
+    // The tip the hover shows: the button's own while active, and the whole text when shortened.
+    QString TipShown() const;
     enum Picture { Normal, Hover, Pressed, Disabled, CheckedPicture, PictureCount };
     const QPixmap& PictureOf(PictureRole role) const;
     std::uint32_t TextColourOf(TextColourRole role) const;

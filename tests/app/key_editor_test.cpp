@@ -3,12 +3,16 @@
 // keycodes, and the key alone when there is none), the macro page records, and the main window's
 // buttons follow.
 #include <QApplication>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QTimer>
+#include <QToolTip>
 
 #include "main_window_fixture.h"
 #include "model/key_button_tips.h"
 #include "model/key_editor_rules.h"
+#include "ui/fitting_label.h"
+#include "ui/png_button.h"
 
 namespace tavrin::app {
 namespace {
@@ -161,6 +165,57 @@ TEST_F(KeyEditorInWindow, AGKeysEditorSaysTheProgramPerformsItInEveryLanguage)
                 EXPECT_LE(needed.width(), note.width()) << "language " << language;
             });
         }
+    }
+    app_.Texts().ChooseLanguageIndex(0);
+}
+
+// Every text of a window (its labels and its buttons' words, on every page, shown or not) either fits
+// its box in the skin's font or is drawn shortened with an ellipsis and shows itself whole in its tip;
+// nothing is cut without a sign. Returns the texts shortened, for the test's log.
+std::vector<std::string> TextsCutWithoutASign(QWidget& window, std::vector<std::string>& shortened)
+{
+    std::vector<std::string> cut;
+    for (QLabel* label : window.findChildren<QLabel*>()) {
+        if (label->text().isEmpty() || label->width() <= 0 || label->textFormat() == Qt::RichText
+            || !label->pixmap().isNull())
+            continue;
+        const int flags = static_cast<int>(label->alignment()) | (label->wordWrap() ? Qt::TextWordWrap : 0);
+        if (ui::TextFits(label->fontMetrics(), label->text(), label->contentsRect(), flags))
+            continue;
+        auto* fitting = qobject_cast<ui::FittingLabel*>(label);
+        if (!fitting) {
+            cut.push_back(label->text().toStdString());
+            continue;
+        }
+        shortened.push_back(label->text().toStdString());
+        QHelpEvent help(QEvent::ToolTip, QPoint(1, 1), label->mapToGlobal(QPoint(1, 1)));
+        QApplication::sendEvent(label, &help);
+        if (QToolTip::text() != label->text())
+            cut.push_back(label->text().toStdString() + " (no tip)");
+        QToolTip::hideText();
+    }
+    for (ui::CPngButton* button : window.findChildren<ui::CPngButton*>())
+        if (button->ShowsText() && button->width() > 0 && button->TextShortened())
+            shortened.push_back(button->text().toStdString());
+    return cut;
+}
+
+TEST_F(KeyEditorInWindow, NoTextIsCutWithoutASignInAnyLanguage)
+{
+    CTavrinDlg& window = OpenWithKeyboard();
+    window.HandleMessage(MSG_OPEN, MSG_OPEN_CHECK, 0);
+    for (int language = 0; language < model::kSupportedLanguageCount; ++language) {
+        SCOPED_TRACE(language);
+        app_.Texts().ChooseLanguageIndex(language);
+        window.HandleMessage(MSG_LANGUAGE, MSG_LANGUAGE_CHECK, static_cast<std::uint32_t>(language));
+        std::vector<std::string> shortened;
+        EXPECT_EQ(TextsCutWithoutASign(window, shortened), std::vector<std::string>{}) << "the main window";
+        for (int controlId : {kA.controlId, *model::GButtonId(8)})
+            WithEditor(window, controlId, [&](CTavrin_DlgComposite& editor) {
+                EXPECT_EQ(TextsCutWithoutASign(editor, shortened), std::vector<std::string>{}) << "the key editor";
+            });
+        for (const std::string& text : shortened)
+            std::printf("language %d: shortened \"%s\"\n", language, text.c_str());
     }
     app_.Texts().ChooseLanguageIndex(0);
 }

@@ -1,9 +1,12 @@
 // The language files that ship with the program: every language has every entry that English has,
-// with the same placeholders, and the texts the program looks up exist.
+// with the same placeholders, and the texts the program looks up exist, every key its code names
+// among them.
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <map>
 #include <regex>
+#include <sstream>
 
 #include "model/language_texts.h"
 #include "platform/atomic_file.h"
@@ -84,6 +87,29 @@ TEST(LanguageFiles, HoldTheTextsThatStartUpShows)
         }
     }
     EXPECT_EQ(texts.Text("IDS_KEYBOARD_EQU", 0), "=");
+}
+
+TEST(LanguageFiles, HaveEveryKeyTheCodeNames)
+{
+    const Entries english = ReadEntries(kData + "/Lang0409.ini");
+    // A key named whole in a string of the code; a prefix that code completes ends with '_'.
+    const std::regex named("\"(IDS_[A-Za-z0-9_]*[A-Za-z0-9])\"");
+    std::size_t keys = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(TAVRIN_SOURCE_FOLDER)) {
+        const std::string extension = entry.path().extension().string();
+        if (extension != ".cpp" && extension != ".h")
+            continue;
+        std::ifstream file(entry.path());
+        std::stringstream code;
+        code << file.rdbuf();
+        const std::string text = code.str();
+        for (std::sregex_iterator match(text.begin(), text.end(), named), end; match != end; ++match) {
+            ++keys;
+            EXPECT_TRUE(english.contains("TEXT/" + (*match)[1].str()))
+                << (*match)[1].str() << " in " << entry.path().string();
+        }
+    }
+    EXPECT_GT(keys, 300u);
 }
 
 }  // namespace

@@ -37,7 +37,7 @@ expect() {
 }
 
 expect "tavrinctl d|" "doctor"
-expect "tavrinctl |" "--help backup colours doctor export help import info lighting profile restore rules show validate"
+expect "tavrinctl |" "--help backup colours doctor export help import info lighting profile quit restore rules show validate"
 expect "tavrinctl profile |" "--help 1 2 3"
 expect "tavrinctl show x.tvn --j|" "--json"
 expect "tavrinctl import x.json --|" "--help --restore --to"
