@@ -3,6 +3,7 @@
 #include <QHeaderView>
 
 #include "profiles/profile_file.h"
+#include "profiles/profile_menu.h"
 
 namespace tavrin::app {
 namespace {
@@ -73,11 +74,15 @@ void CTavrin_DlgProfile::FillTable()
         return;
     filling_ = true;
     table_->clear();
-    for (const profiles::ProfileRow& row : list_.Rows()) {
+    std::array<std::string, 3> names;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        names[i] = host_.texts->Text(profiles::kProfileNameTexts[i]);
+    for (std::size_t index = 0; index < list_.Rows().size(); ++index) {
+        const profiles::ProfileRow& row = list_.Rows()[index];
         auto* item = new QTreeWidgetItem(table_);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(0, row.checked ? Qt::Checked : Qt::Unchecked);
-        item->setText(1, QString::fromStdString(row.name));
+        item->setText(1, QString::fromStdString(profiles::ShownProfileName(row.name, index, names)));
         item->setText(2, QString::fromStdString(row.folder));
     }
     filling_ = false;

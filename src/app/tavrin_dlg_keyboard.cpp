@@ -304,8 +304,12 @@ void CTavrinDlg::ShowColourKeys()
 
 void CTavrinDlg::BuildProfileMenu()
 {
+    model::LanguageTexts& texts = app_.Texts();
+    std::array<std::string, 3> names;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        names[i] = texts.Text(profiles::kProfileNameTexts[i]);
     const profiles::ProfileMenu menu = profiles::BuildProfileMenu(keyboard_->Active().Value(),
-        app_.Texts().Text("IDS_DEFAULT_PROFILE_NAME"), profiles::ProfileNameOfFile(profiles_->WorkingFile()));
+        texts.Text("IDS_DEFAULT_PROFILE_NAME"), names, texts.Text(profiles::kCurrentProfileTipText));
     profileMenu_.clear();
     for (const profiles::ProfileMenuEntry& entry : menu.entries) {
         if (entry.separator) {

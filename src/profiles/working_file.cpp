@@ -16,7 +16,7 @@ std::string WorkingFolder(const std::string& documentsFolder)
 
 std::string WorkingFilePath(const std::string& documentsFolder, int /*profile*/)
 {
-    return WorkingFolder(documentsFolder) + "/$Profile0";
+    return WorkingFolder(documentsFolder) + "/" + kWorkingFileName;
 }
 
 std::string PrepareWorkingFile(const std::string& documentsFolder)

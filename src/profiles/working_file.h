@@ -13,6 +13,9 @@ inline constexpr const char* kWorkingFolderName = "Tavrin_R2T";
 
 // The folder "Tavrin_R2T" of the documents folder, created when missing.
 std::string WorkingFolder(const std::string& documentsFolder);
+// The working file's own name (no extension): every profile shares it.
+inline constexpr const char* kWorkingFileName = "$Profile0";
+
 // The working file of any profile: every profile shares "$Profile0".
 std::string WorkingFilePath(const std::string& documentsFolder, int profile = 0);
 

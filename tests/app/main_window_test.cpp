@@ -10,7 +10,9 @@
 #include "app/about_dialog.h"
 #include "model/key_record.h"
 #include "profiles/profile_file.h"
+#include "profiles/profile_menu.h"
 #include "profiles/working_copy_edits.h"
+#include "ui/color_static.h"
 #include "ui/png_button.h"
 
 namespace tavrin::app {
@@ -253,6 +255,10 @@ TEST_F(MainWindowInProcess, TheProfileDialogStoresItsRowsAndACheckedFourthRowIsT
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(dialog->Table().topLevelItemCount(), 3);
         EXPECT_EQ(dialog->Table().topLevelItem(0)->checkState(0), Qt::Checked) << "profile 1 is active";
+        for (int row = 0; row < 3; ++row)
+            EXPECT_EQ(dialog->Table().topLevelItem(row)->text(1).toStdString(),
+                app_.Texts().Text(profiles::kProfileNameTexts[static_cast<std::size_t>(row)]))
+                << "the profiles' own names, not the working file's";
         messages_.SetNextFileName(added);
         dialog->OnAdd();
         ASSERT_EQ(dialog->Table().topLevelItemCount(), 4);
@@ -264,6 +270,8 @@ TEST_F(MainWindowInProcess, TheProfileDialogStoresItsRowsAndACheckedFourthRowIsT
     ASSERT_EQ(messages_.fileChoices.size(), 1u);
     EXPECT_TRUE(messages_.fileChoices[0].confirmOverwrite);
     EXPECT_NE(messages_.fileChoices[0].initialName.find("Tavrin_R2T/The new contextual  mode"), std::string::npos);
+    EXPECT_EQ(window.Skin()->Buttons().profileLabel->toolTip().toStdString(),
+        app_.Texts().Text(profiles::kCurrentProfileTipText) + " " + app_.Texts().Text("IDS_DEFAULT_PROFILE_NAME"));
     profiles::ProfileData created;
     EXPECT_TRUE(profiles::LoadProfileFile(added, created)) << "the added row's file has default data";
     EXPECT_EQ(app_.Settings().GetSetting(profiles::kProfilesSection, "PROFILE00", ""), "4");

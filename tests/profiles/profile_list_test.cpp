@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "profiles/profile_menu.h"
+#include "profiles/working_file.h"
 #include "support/temporary_folder.h"
 
 namespace tavrin::profiles {
@@ -62,28 +63,33 @@ TEST(ProfileList, StoresEachRowsPathAndTheCount)
 
 TEST(ProfileMenu, ChecksTheActiveProfileAndLabelsTheCurrentOne)
 {
+    const std::array<std::string, 3> names = {"Profil 1", "Profil 2", "Profil 3"};
     const struct {
         int active;
         std::size_t checked;
         const char* label;
     } cases[] = {
         {-1, 0, "Default mode"},  // no keyboard
-        {0, 2, "$Profile0"},
-        {1, 3, "$Profile0"},  // one working file: every profile shows its name
-        {2, 4, "$Profile0"},
+        {0, 2, "Profil 1"},
+        {1, 3, "Profil 2"},
+        {2, 4, "Profil 3"},
         {3, 0, "Default mode"},  // the keyboard's default mode
         {7, 0, "Default mode"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.active);
-        const ProfileMenu menu = BuildProfileMenu(c.active, "Default mode", "$Profile0");
+        const ProfileMenu menu = BuildProfileMenu(c.active, "Default mode", names, "Profil actuel :");
         ASSERT_EQ(menu.entries.size(), 5u);
         EXPECT_TRUE(menu.entries[1].separator);
         for (std::size_t i = 0; i < menu.entries.size(); ++i)
             EXPECT_EQ(menu.entries[i].checked, i == c.checked) << i;
         EXPECT_EQ(menu.label, c.label);
-        EXPECT_EQ(menu.tooltip, std::string("The current contextual  mode: ") + c.label);
+        EXPECT_EQ(menu.tooltip, std::string("Profil actuel : ") + c.label);
     }
+    // The working file's internal name is never shown: the dialog's first rows name the profiles.
+    EXPECT_EQ(ShownProfileName(kWorkingFileName, 1, names), "Profil 2");
+    EXPECT_EQ(ShownProfileName("Games", 1, names), "Games");
+    EXPECT_EQ(ShownProfileName(kWorkingFileName, 3, names), kWorkingFileName) << "not a keyboard profile's row";
     EXPECT_EQ(ProfileNameOfFile("/home/u/Documents/Tavrin_R2T/$Profile0"), "$Profile0");
     EXPECT_EQ(ProfileNameOfFile("/a.b/Games.tvn"), "Games");
 }
