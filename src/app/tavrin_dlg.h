@@ -252,7 +252,8 @@ private:
     // Keyboard work with the busy animation; what waited for it runs afterwards.
     void RunBusy(const std::function<void()>& work);
     // What the keyboard's download had to say (its macros do not fit, or not with their names).
-    void ShowDownloadMessages(const profiles::DownloadResult& download);
+    // The download's messages, and the failure's description when it failed, in one message.
+    void ShowDownloadMessages(const profiles::DownloadResult& download, const std::string& failure = {});
     // Which profile the keyboard runs, read on the keyboard worker while the window waits.
     int ReadActiveProfile();
     // Runs what is queued for the keyboard and stops its worker; before the keyboard stops.

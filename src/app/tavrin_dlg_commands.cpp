@@ -97,21 +97,33 @@ void CTavrinDlg::Apply()
     // too): macro keys of every profile follow the macro list, and nothing waits afterwards.
     profiles::ApplyResult result;
     RunBusy([&] { result = keyboard_->Transfer().Apply(app_.Working(), app_.Applied(), profiles_->WorkingFile()); });
-    ShowDownloadMessages(result.download);
     if (result.Succeeded()) {
+        ShowDownloadMessages(result.download);
         SetSettingsModified(false);
         TellGKeysKept();
     } else {
-        messages_.ShowMessage(profiles::DescribeApply(result));
+        ShowDownloadMessages(result.download, profiles::DescribeApply(result));
     }
 }
 
-void CTavrinDlg::ShowDownloadMessages(const profiles::DownloadResult& download)
+void CTavrinDlg::ShowDownloadMessages(const profiles::DownloadResult& download, const std::string& failure)
 {
     // Shown here, on the window's thread once the keyboard work is over: the worker held the
-    // keyboard and the profile data, and nobody may wait for a person while holding them.
-    for (const std::string& message : download.messages)
-        messages_.ShowMessage(message);
+    // keyboard and the profile data, and nobody may wait for a person while holding them. One
+    // failure is told in one message: why, then what state the keyboard and the files are in.
+    std::string text;
+    for (const std::string& key : download.messages) {
+        if (!text.empty())
+            text += "\n\n";
+        text += app_.Texts().Text(key);
+    }
+    if (!failure.empty()) {
+        if (!text.empty())
+            text += "\n\n";
+        text += failure;
+    }
+    if (!text.empty())
+        messages_.ShowMessage(text);
 }
 
 void CTavrinDlg::RunBusy(const std::function<void()>& work)
@@ -306,13 +318,13 @@ void CTavrinDlg::OnRestore()
     }
     if (result.outcome == profiles::RestoreOutcome::Rejected)
         return;
-    ShowDownloadMessages(result.download);
     RefreshKeyButtons();
     if (result.outcome == profiles::RestoreOutcome::Applied) {
+        ShowDownloadMessages(result.download);
         SetSettingsModified(false);
         TellGKeysKept();
     } else {
-        messages_.ShowMessage(profiles::DescribeRestoreFailure(result));
+        ShowDownloadMessages(result.download, profiles::DescribeRestoreFailure(result));
     }
 }
 

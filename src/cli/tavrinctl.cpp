@@ -301,8 +301,8 @@ int RestoreBytes(const std::string& bytes, const std::string& path)
     const profiles::RestoreResult restored = keyboard.Transfer().RestoreData(*loaded, *working, *applied, workingFile);
     if (restored.outcome == profiles::RestoreOutcome::Applied || restored.download.keyboardChanged)
         notice.Add(profiles::kChangedProfiles);
-    for (const std::string& message : restored.download.messages)
-        messages.ShowMessage(message);
+    for (const std::string& key : restored.download.messages)
+        messages.ShowMessage(EnglishTexts().Text(key, 0));
     if (restored.outcome == profiles::RestoreOutcome::Applied) {
         std::cout << "Restored " << (path == "-" ? std::string("standard input") : path)
                   << " to the keyboard's three profiles\n";

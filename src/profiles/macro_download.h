@@ -19,12 +19,9 @@ namespace tavrin::profiles {
 
 struct ProfileData;
 
-// The two built-in messages of the download, shown as they stand.
-inline constexpr const char* kMacroSpaceExceeded
-    = "Macro space exceeds the hardware space.\r\n Please reduce the number of macros or macro action "
-      "number\xEF\xBC\x8C"
-      "and then download.";
-inline constexpr const char* kMacroNamesDropped = "shortage of hardware space, cancelled the macro name of storage.";
+// The download's two messages for the user, as language keys.
+inline constexpr const char* kMacroSpaceExceeded = "IDS_MACRO_SPACE_EXCEEDED";
+inline constexpr const char* kMacroNamesDropped = "IDS_MACRO_NAMES_DROPPED";
 
 // The steps of a download, in the order they run; a result names the first one that failed.
 enum class DownloadStep {
@@ -47,8 +44,8 @@ struct DownloadResult {
     int device = device::kDeviceOk;  // what the failing command returned
     int profile = -1;                // the key map that failed to be written
     bool keyboardChanged = false;    // the bracket was opened: what the keyboard holds may have changed
-    // Messages for the user, shown by the caller once the keyboard and the profile data are let go:
-    // nobody may wait for a person while holding them.
+    // Messages for the user (language keys), shown by the caller once the keyboard and the profile
+    // data are let go: nobody may wait for a person while holding them.
     std::vector<std::string> messages;
     bool Succeeded() const { return failedStep == DownloadStep::None; }
 };

@@ -230,9 +230,11 @@ TEST_F(MainWindowCommands, TheBankKeyAndASecondStartWhileTheDownloadsMessageIsUp
     };
     window.SetSettingsModified(true);
     window.Apply();
-    ASSERT_EQ(messages_.shown.size(), 2u) << "the download's message, then what failed";
-    EXPECT_EQ(messages_.shown[0], profiles::kMacroSpaceExceeded);
-    EXPECT_EQ(handledWhileShown, 2);
+    ASSERT_EQ(messages_.shown.size(), 1u) << "one failure, one message";
+    EXPECT_EQ(messages_.shown[0].rfind(app_.Texts().Text(profiles::kMacroSpaceExceeded) + "\n\n", 0), 0u)
+        << "why, then what failed: " << messages_.shown[0];
+    EXPECT_NE(app_.Texts().Text(profiles::kMacroSpaceExceeded), model::kMissingText);
+    EXPECT_EQ(handledWhileShown, 1);
     EXPECT_TRUE(window.SettingsModified()) << "nothing was written: Apply stays on";
 }
 
