@@ -18,7 +18,7 @@ void MessageBoxMessages::ShowMessage(const std::string& text)
 {
     if (closed_)
         return;
-    QMessageBox::information(Over(), QApplication::applicationName(), QString::fromStdString(text));
+    QMessageBox::information(Over(), QString::fromLatin1(kMessageCaption), QString::fromStdString(text));
 }
 
 void MessageBoxMessages::Notify(const std::string& text)
@@ -34,7 +34,7 @@ void MessageBoxMessages::Notify(const std::string& text)
     }
     // Titled as the program's other boxes, so that the desktop names it.
     notification_ = new QMessageBox(
-        QMessageBox::NoIcon, QApplication::applicationName(), QString::fromStdString(text), QMessageBox::Ok);
+        QMessageBox::NoIcon, QString::fromLatin1(kMessageCaption), QString::fromStdString(text), QMessageBox::Ok);
     notification_->setAttribute(Qt::WA_DeleteOnClose);
     notification_->open();
 }
@@ -49,8 +49,8 @@ model::Answer MessageBoxMessages::Ask(const std::string& text)
 {
     if (closed_)
         return model::Answer::No;
-    const auto button = QMessageBox::question(Over(), QApplication::applicationName(), QString::fromStdString(text),
-        QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    const auto button = QMessageBox::question(Over(), QString::fromLatin1(kMessageCaption),
+        QString::fromStdString(text), QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     return button == QMessageBox::Yes ? model::Answer::Yes : model::Answer::No;
 }
 

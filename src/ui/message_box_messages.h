@@ -10,6 +10,9 @@
 
 namespace tavrin::ui {
 
+// The caption of every message box: the program's name as the user knows it.
+inline constexpr const char* kMessageCaption = "Tavrin";
+
 class MessageBoxMessages final : public model::UserMessages {
 public:
     explicit MessageBoxMessages(QWidget* parent = nullptr)

@@ -49,7 +49,16 @@ chmod 700 "$work/runtime"
 export HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$work/home/.config"
 export TOLVEX_EMULATOR="$work/emu.sock" PATH="$stage/bin:$PATH"
 
-shown() { window=$(window_named Tavrin); }
+# The main window: of the program's name, as message boxes are, but wider than any of them.
+shown() {
+  # shellcheck disable=SC2034 # set by the geometry's eval
+  local found WIDTH HEIGHT X Y SCREEN
+  for found in $(xdotool search --onlyvisible --name '^Tavrin$' 2>/dev/null); do
+    eval "$(xdotool getwindowgeometry --shell "$found")"
+    [ "$WIDTH" -ge 1000 ] && { window=$found; return 0; }
+  done
+  return 1
+}
 TAVRIN_TRACE=1 sh -c "exec $menu_command" >"$work/tavrin.log" 2>&1 &
 tavrin=$!
 pids+=("$tavrin")
@@ -64,13 +73,14 @@ picture no-tray-question "$(message_box)"
 answer_box Return
 sleep 0.5
 kill -0 "$tavrin" 2>/dev/null || fail "keeping the program running ended it"
-gone Tavrin || fail "the window did not close"
+! shown || fail "the window did not close"
 grep -rqs "WithoutTray=keep" "$HOME/.config" || fail "the answer was not remembered"
 
 timeout 10 sh -c "exec $menu_command" >"$work/menu.log" 2>&1 || fail "a second start failed"
 wait_for shown || fail "a second start did not show the running program's window"
 click_control Main.ini CONTROL_CANCEL "$window"
-wait_for gone Tavrin || fail "the window did not close the second time"
+hidden() { ! shown; }
+wait_for hidden || fail "the window did not close the second time"
 sleep 1
 no_message_box || fail "the remembered answer was asked again"
 

@@ -15,8 +15,8 @@ click_control() {
 }
 
 # The windows on the screen (xdotool matches names regardless of case; these compare them exactly):
-# window_named NAME prints the first visible one; message_box prints a message box (named after the
-# program, as its tray icon is, but larger).
+# window_named NAME prints the first visible one; message_box prints a message box (captioned with the
+# program's name, as the main window is, but smaller).
 window_named() {
   local found
   for found in $(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null); do
@@ -27,10 +27,11 @@ window_named() {
 message_box() {
   # shellcheck disable=SC2034 # set by the geometry's eval, kept from the caller's
   local box WINDOW WIDTH HEIGHT X Y SCREEN
-  for box in $(xdotool search --onlyvisible --name '^tavrin$' 2>/dev/null); do
-    [ "$(xdotool getwindowname "$box")" = tavrin ] || continue
+  for box in $(xdotool search --onlyvisible --name '^Tavrin$' 2>/dev/null); do
+    [ "$(xdotool getwindowname "$box")" = Tavrin ] || continue
     eval "$(xdotool getwindowgeometry --shell "$box")"
-    [ "$WIDTH" -gt 100 ] && { echo "$box"; return 0; }
+    # Smaller than the main window of the same name.
+    [ "$WIDTH" -lt 1000 ] && { echo "$box"; return 0; }
   done
   return 1
 }
