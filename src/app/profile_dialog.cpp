@@ -1,6 +1,7 @@
 #include "app/profile_dialog.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 
 #include "profiles/profile_file.h"
 #include "profiles/profile_menu.h"
@@ -60,7 +61,22 @@ bool CTavrin_DlgProfile::LayOut()
     FillTable();
     list_.ClearModified();
     UpdateApply();
+    // The list first, then the buttons in the order they read.
+    setTabOrder(table_, findChild<ui::CPngButton*>("FUNC_ADD"));
+    table_->setFocus();
     return true;
+}
+
+void CTavrin_DlgProfile::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (auto* button = qobject_cast<ui::CPngButton*>(focusWidget()))
+            button->click();
+        else
+            OnOk();
+        return;
+    }
+    ui::SkinnedDialog::keyPressEvent(event);
 }
 
 ui::CPngButton* CTavrin_DlgProfile::AddButton(const char* key, const char* text, std::function<void()> command)

@@ -52,6 +52,10 @@ public:
     bool OnApply();
     void OnOk();
 
+protected:
+    // Enter clicks the focused button, else acts as OK; Escape cancels (as the dialog's own).
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     ui::CPngButton* AddButton(const char* key, const char* text, std::function<void()> command);
     void FillTable();

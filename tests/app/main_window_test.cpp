@@ -280,6 +280,25 @@ TEST_F(MainWindowInProcess, TheProfileDialogStoresItsRowsAndACheckedFourthRowIsT
     EXPECT_TRUE(messages_.shown.empty());
 }
 
+TEST_F(MainWindowInProcess, TheProfileDialogStartsInItsListAndEnterActsAsOk)
+{
+    CTavrinDlg& window = OpenWithKeyboard();
+    bool shown = false;
+    WhenProfileDialogShows([&] {
+        CTavrin_DlgProfile* dialog = window.ProfileDialog();
+        ASSERT_NE(dialog, nullptr);
+        shown = true;
+        EXPECT_EQ(dialog->focusWidget(), &dialog->Table());
+        dialog->Table().topLevelItem(1)->setCheckState(0, Qt::Checked);
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(dialog, &enter);
+    });
+    window.Skin()->Buttons().profileDialog->click();  // returns once the dialog is closed
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(window.ProfileDialog(), nullptr);
+    EXPECT_EQ(window.Keyboard()->Active().ReadActiveProfile(), 1) << "Enter applied the checked row";
+}
+
 TEST_F(MainWindowInProcess, QtsOwnTextsSpeakTheChosenLanguage)
 {
     CTavrinDlg& window = OpenWithKeyboard();
