@@ -14,8 +14,9 @@ namespace tavrin::app {
 
 std::optional<double> ScaleFactorForTheWindow()
 {
+    // Offscreen, nobody looks at the screen: its made-up size is nothing to fit.
     const QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen)
+    if (!screen || QGuiApplication::platformName() == QLatin1String("offscreen"))
         return std::nullopt;
     const PathTable paths = BuildPathTable(platform::ExecutableFolder() + "/" + kApplicationTitle);
     const ui::ScreenPictures pictures = ui::ReadScreenPictures(paths.mainSkinFile);
