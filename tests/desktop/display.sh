@@ -1,4 +1,5 @@
-# Shared by the desktop tests, sourced after the harness (it uses $work, $pids, wait_for and fail).
+# Shared by the desktop tests, sourced after the harness (it uses $work, $pids, wait_for and fail): a
+# display of our own, its tray host, and the keyboard emulator.
 # A failure shows every log of the work folder, the X server's and the tray host's among them.
 
 # A display of our own. Tests run in parallel: a server asked to pick a free number itself may pick
@@ -42,4 +43,14 @@ start_trayer() {
     wait "$trayer" 2>/dev/null || true
   done
   fail "trayer did not start"
+}
+
+# start_emulator BIN-FOLDER: the keyboard emulator on $work/emu.sock, and the program's home and
+# private runtime folders in the work folder.
+start_emulator() {
+  "$1/tolvex-emu" --socket "$work/emu.sock" --state "$work/state.json" >"$work/emu.log" 2>&1 &
+  pids+=($!)
+  wait_for "$1/tolvex-emu" ctl "$work/emu.sock" status || fail "the emulator did not start"
+  mkdir -p "$work/home" "$work/runtime"
+  chmod 700 "$work/runtime"
 }

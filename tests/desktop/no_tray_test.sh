@@ -40,12 +40,7 @@ start_xvfb
 unset WAYLAND_DISPLAY
 export QT_QPA_PLATFORM=xcb
 
-"$stage/bin/tolvex-emu" --socket "$work/emu.sock" --state "$work/state.json" >"$work/emu.log" 2>&1 &
-pids+=($!)
-wait_for "$stage/bin/tolvex-emu" ctl "$work/emu.sock" status || fail "the emulator did not start"
-
-mkdir -p "$work/home" "$work/runtime"
-chmod 700 "$work/runtime"
+start_emulator "$stage/bin"
 export HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$work/home/.config"
 export TOLVEX_EMULATOR="$work/emu.sock" PATH="$stage/bin:$PATH"
 

@@ -20,11 +20,7 @@ unset WAYLAND_DISPLAY
 export QT_QPA_PLATFORM=xcb
 start_trayer
 
-"$bin/tolvex-emu" --socket "$work/emu.sock" --state "$work/state.json" >"$work/emu.log" 2>&1 &
-pids+=($!)
-wait_for "$bin/tolvex-emu" ctl "$work/emu.sock" status || fail "the emulator did not start"
-mkdir -p "$work/home" "$work/runtime"
-chmod 700 "$work/runtime"
+start_emulator "$bin"
 export HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" TOLVEX_EMULATOR="$work/emu.sock"
 
 shown() { window=$(xdotool search --onlyvisible --name '^Tavrin$' 2>/dev/null | head -n 1) && [ -n "$window" ]; }

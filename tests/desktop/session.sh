@@ -22,12 +22,7 @@ export QT_QPA_PLATFORM=xcb
 
 start_trayer
 
-"$bin/tolvex-emu" --socket "$work/emu.sock" --state "$work/state.json" >"$work/emu.log" 2>&1 &
-pids+=($!)
-wait_for "$bin/tolvex-emu" ctl "$work/emu.sock" status || fail "the emulator did not start"
-
-mkdir -p "$work/home" "$work/runtime"
-chmod 700 "$work/runtime"
+start_emulator "$bin"
 HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" TAVRIN_TRACE=1 TOLVEX_EMULATOR="$work/emu.sock" "$bin/tavrin" /Start \
   >"$work/tavrin.log" 2>&1 &
 tavrin=$!

@@ -78,13 +78,14 @@ before=$(settings_record 1)
 click_control Main.ini FUNC_PROFILES "$window"
 wait_for window_named Profiles || fail "the profiles button did not open the profile dialog"
 dialog=$(window_named Profiles)
-# The list's empty part takes the focus; the second row is checked from the keyboard.
+# The dialog opens with the focus in its list, on the first row (a click on the list's empty part
+# keeps it there); the second row is checked from the keyboard.
 place=$(grep -m1 '^PROGRAM_LIST=' "$bin/Skins/Profile.ini" | cut -d= -f2)
 IFS=, read -r lx ly lw lh _ <<<"$place"
 eval "$(xdotool getwindowgeometry --shell "$dialog")"
 xdotool mousemove $((X + lx + lw / 2)) $((Y + ly + lh - 12)) click 1
 sleep 0.15
-xdotool key Down Down space
+xdotool key Down space
 sleep 0.3
 picture keeps-profile-dialog "$dialog"
 click_control Profile.ini CONTROL_OK "$dialog"
