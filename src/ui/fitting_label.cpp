@@ -2,7 +2,6 @@
 
 #include <QHelpEvent>
 #include <QPainter>
-#include <QRegularExpression>
 #include <QStyle>
 #include <QToolTip>
 #include <algorithm>
@@ -14,7 +13,7 @@ bool TextFits(const QFontMetrics& metrics, const QString& text, const QRect& are
     if ((flags & Qt::TextWordWrap) == 0)
         return metrics.horizontalAdvance(text) <= area.width() && metrics.height() <= area.height();
     // A word wider than the box is cut however the lines break.
-    for (const QString& word : text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+    for (const QString& word : text.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts))
         if (metrics.horizontalAdvance(word) > area.width())
             return false;
     const QRect needed = metrics.boundingRect(QRect(0, 0, area.width(), 1 << 20), flags, text);
