@@ -66,8 +66,17 @@ wait_for "$stage/bin/tolvex-emu" ctl "$work/runtime/emu.sock" status || fail "th
 tavrin=$!
 pids+=("$tavrin")
 wait_for grep -q "tray icon 141" "$work/tavrin.log" || fail "the keyboard was not followed to the tray"
-grep -q "wayland" <("${session[@]}" cat "/proc/$(pgrep -n -x tavrin)/maps") ||
-  fail "the program does not run on Qt's Wayland platform"
+# This test's program among those of tests running beside it: the one on this compositor.
+program_pid() {
+  local pid
+  for pid in $(pgrep -x tavrin); do
+    tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qx "WAYLAND_DISPLAY=$work/compositor/wayland-1" &&
+      { echo "$pid"; return 0; }
+  done
+  return 1
+}
+program=$(program_pid) || fail "the program's process was not found"
+grep -q "wayland" "/proc/$program/maps" || fail "the program does not run on Qt's Wayland platform"
 item() { watcher RegisteredStatusNotifierItems | grep -o "'[^']*'" | tr -d "'" | grep -m1 StatusNotifierItem; }
 wait_for item || fail "the icon did not register with the tray host"
 service=$(item)
