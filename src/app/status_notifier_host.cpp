@@ -11,6 +11,8 @@ bool StatusNotifierHostRegistered(const QDBusConnection& bus)
     if (!bus.isConnected() || !bus.interface() || !bus.interface()->isServiceRegistered(kWatcher))
         return false;
     QDBusInterface watcher(kWatcher, QStringLiteral("/StatusNotifierWatcher"), kWatcher, bus);
+    // A tray host that does not answer must not hold up start-up for D-Bus's 25 s.
+    watcher.setTimeout(500);
     return watcher.property("IsStatusNotifierHostRegistered").toBool();
 }
 

@@ -295,6 +295,7 @@ private:
     profiles::MainWindowState state_;
     std::string documents_;  // the user's documents folder, read once at initialisation
     bool closed_ = false;
+    bool startUpPagesReleased_ = false;  // the pages start-up touched were given back once
     std::atomic<bool> windowReady_{false};
     std::atomic<bool> shownOnce_{false};
 

@@ -12,28 +12,28 @@ namespace {
 // within this is left to take the message when it can.
 constexpr std::chrono::milliseconds kAnswerWait(500);
 
-}  // namespace
-
-ProgramNotice::~ProgramNotice()
-{
-    if (changes_ == 0)
-        return;
-    const std::optional<platform::InstanceAddress> address
-        = platform::InstanceAddressFor(platform::RuntimeFolder(), profiles::kInstanceMutexName);
-    if (address)
-        platform::SendChannelMessage(address->socketPath,
-            {profiles::kKeyboardChangedMessage, profiles::kKeyboardChangedCheck, changes_}, kAnswerWait);
-}
-
-bool EndRunningProgram()
+// Sends `message` to the running program; false when none was reached.
+bool SendToRunningProgram(const platform::ChannelMessage& message)
 {
     const std::optional<platform::InstanceAddress> address
         = platform::InstanceAddressFor(platform::RuntimeFolder(), profiles::kInstanceMutexName);
     bool reached = false;
     if (address)
-        platform::SendChannelMessage(
-            address->socketPath, {profiles::kQuitMessage, profiles::kQuitCheck, 0}, kAnswerWait, &reached);
+        platform::SendChannelMessage(address->socketPath, message, kAnswerWait, &reached);
     return reached;
+}
+
+}  // namespace
+
+ProgramNotice::~ProgramNotice()
+{
+    if (changes_ != 0)
+        SendToRunningProgram({profiles::kKeyboardChangedMessage, profiles::kKeyboardChangedCheck, changes_});
+}
+
+bool EndRunningProgram()
+{
+    return SendToRunningProgram({profiles::kQuitMessage, profiles::kQuitCheck, 0});
 }
 
 }  // namespace tavrin::cli
