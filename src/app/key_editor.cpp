@@ -1,8 +1,11 @@
 #include "app/key_editor.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPointer>
 #include <QScreen>
 #include <chrono>
 #include <mutex>
@@ -15,6 +18,7 @@
 #include "profiles/macro_commit.h"
 #include "profiles/working_copy_edits.h"
 #include "ui/fitting_label.h"
+#include "ui/modal_shade.h"
 
 namespace tavrin::app {
 namespace {
@@ -87,6 +91,8 @@ CTavrin_DlgComposite::CTavrin_DlgComposite(
 {
     setObjectName("KeyEditor");
     setWindowTitle(QString::fromStdString(host_.title));
+    if (host_.insideParent)
+        setWindowFlags(Qt::Widget);
     if (!host_.clockMs)
         host_.clockMs = [] {
             return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -343,16 +349,51 @@ void CTavrin_DlgComposite::SetTexts()
 
 void CTavrin_DlgComposite::PlaceBesideButton()
 {
-    QScreen* screen = QGuiApplication::screenAt(host_.buttonRect.center());
+    if (host_.buttonRect.isNull())
+        return;
+    const QRect& b = host_.buttonRect;
+    const model::ScreenRect button{b.x(), b.y(), b.width(), b.height()};
+    if (host_.insideParent) {
+        const QRect area = parentWidget()->rect();
+        const model::ScreenPoint place
+            = model::PlaceBesideWithin(button, width(), height(), {area.x(), area.y(), area.width(), area.height()});
+        move(place.x, place.y);
+        return;
+    }
+    QScreen* screen = QGuiApplication::screenAt(b.center());
     if (!screen)
         screen = QGuiApplication::primaryScreen();
-    if (!screen || host_.buttonRect.isNull())
+    if (!screen)
         return;
     const QRect area = screen->availableGeometry();
-    const QRect& b = host_.buttonRect;
-    const model::ScreenPoint place = model::PlaceBeside(
-        {b.x(), b.y(), b.width(), b.height()}, width(), height(), {area.x(), area.y(), area.width(), area.height()});
+    const model::ScreenPoint place
+        = model::PlaceBeside(button, width(), height(), {area.x(), area.y(), area.width(), area.height()});
     move(place.x, place.y);
+}
+
+int CTavrin_DlgComposite::Run()
+{
+    return host_.insideParent ? RunInsideParent() : exec();
+}
+
+int CTavrin_DlgComposite::RunInsideParent()
+{
+    // Modal as the window of its own would be: the rest of the main window does not answer, and the
+    // focus comes back where it was.
+    const QPointer<QWidget> focusBefore = parentWidget()->window()->focusWidget();
+    const ui::ModalShade shade(*this);
+    setResult(QDialog::Rejected);
+    show();
+    if (QWidget* first = ui::NextFocusWithin(*this, nullptr, true))
+        first->setFocus(Qt::TabFocusReason);
+    if (isVisible()) {
+        QEventLoop loop;
+        connect(this, &QDialog::finished, &loop, &QEventLoop::quit);
+        loop.exec(QEventLoop::DialogExec);
+    }
+    if (focusBefore)
+        focusBefore->setFocus(Qt::OtherFocusReason);
+    return result();
 }
 
 bool CTavrin_DlgComposite::eventFilter(QObject* watched, QEvent* event)
@@ -361,20 +402,36 @@ bool CTavrin_DlgComposite::eventFilter(QObject* watched, QEvent* event)
     if (type != QEvent::KeyPress && type != QEvent::KeyRelease)
         return false;
     auto* widget = qobject_cast<QWidget*>(watched);
-    if (!widget || widget->window() != this || !isVisible())
+    if (!widget || !Holds(widget) || !isVisible())
         return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (TakeKeyStroke(*key))
+        return true;
+    // Inside the main window, Tab would go on to the window's own controls.
+    const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+    if (!host_.insideParent || !tab || (key->modifiers() & ~Qt::ShiftModifier) != Qt::NoModifier)
+        return false;
+    if (type == QEvent::KeyPress) {
+        const bool forward = key->key() == Qt::Key_Tab && !key->modifiers().testFlag(Qt::ShiftModifier);
+        if (QWidget* next = ui::NextFocusWithin(*this, QApplication::focusWidget(), forward))
+            next->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    }
+    return true;
+}
+
+bool CTavrin_DlgComposite::TakeKeyStroke(const QKeyEvent& key)
+{
     const bool recording = macroPage_->Panel().Recording();
     if (shown_ != EditorPage::SingleKey && !recording)
         return false;
-    const auto* key = static_cast<QKeyEvent*>(event);
-    const std::optional<platform::WindowsKeyEvent> windows = WindowsKeyEventOf(*key);
+    const std::optional<platform::WindowsKeyEvent> windows = WindowsKeyEventOf(key);
     // The release half of an auto-repeat: no key stroke of its own, but not the control's either.
     if (!windows)
-        return key->isAutoRepeat();
+        return key.isAutoRepeat();
     const model::KeyCode code = model::KeyCodeOfKeyEvent(windows->virtualKey, windows->packed);
     if (recording)
-        return macroPage_->FeedKey(code, windows->release, key->isAutoRepeat());
-    switch (model::CaptureOf(code, windows->release, key->isAutoRepeat(), keyboardChoice_->isChecked())) {
+        return macroPage_->FeedKey(code, windows->release, key.isAutoRepeat());
+    switch (model::CaptureOf(code, windows->release, key.isAutoRepeat(), keyboardChoice_->isChecked())) {
     case model::Capture::PassThrough:
         return false;
     case model::Capture::Ignore:
@@ -404,6 +461,27 @@ void CTavrin_DlgComposite::keyPressEvent(QKeyEvent* event)
         return;
     }
     ui::SkinnedDialog::keyPressEvent(event);
+    // Inside the main window, a key the editor leaves would go on to the window below it.
+    if (host_.insideParent)
+        event->accept();
+}
+
+void CTavrin_DlgComposite::keyReleaseEvent(QKeyEvent* event)
+{
+    ui::SkinnedDialog::keyReleaseEvent(event);
+    if (host_.insideParent)
+        event->accept();
+}
+
+void CTavrin_DlgComposite::mousePressEvent(QMouseEvent* event)
+{
+    // Inside the main window it stays beside its key, where it was laid, and no click on it goes
+    // on to the window below.
+    if (host_.insideParent) {
+        event->accept();
+        return;
+    }
+    ui::SkinnedDialog::mousePressEvent(event);
 }
 
 bool CTavrin_DlgComposite::HelpAvailable() const

@@ -3,7 +3,9 @@
 // its default function, remap it to another key or a mouse function, assign a macro (the macro
 // page, app/macro_page.h), a media function or a function key. Applying writes the working copy;
 // the keyboard gets it with the main window's Apply. Modal over the main window, which closes it
-// when the keyboard goes. Its decisions are the core's (model/key_editor_rules.h).
+// when the keyboard goes: a window of its own beside the key, or, on desktops that keep the places
+// of windows to themselves (Wayland), a part of the main window laid over it beside the key. Its
+// decisions are the core's (model/key_editor_rules.h).
 #pragma once
 
 #include <QComboBox>
@@ -35,8 +37,10 @@ struct KeyEditorHost {
     int profile = 0;         // the block of the active profile
     std::size_t record = 0;  // 0 to 511 within that block
     bool macroOnly = false;  // G9 and the macro button: the macro page only
-    QRect buttonRect;        // the clicked button, in screen coordinates
-    std::string title;       // the key's name
+    // Shown inside the main window (its parent) rather than as a window of its own.
+    bool insideParent = false;
+    QRect buttonRect;   // the clicked button, in screen coordinates (the parent's when inside it)
+    std::string title;  // the key's name
     model::LanguageTexts* texts = nullptr;
     model::UserMessages* messages = nullptr;
     profiles::FrameworkSettings* settings = nullptr;
@@ -57,6 +61,8 @@ public:
     // Lays the editor out from its skin, shows the record's page and places the editor beside the
     // clicked button; false when its pictures are missing (the program ends).
     bool LayOut();
+    // Shows the editor and returns once it has closed, with its result.
+    int Run();
     // Open editors in the whole program.
     static int OpenCount() { return openCount_; }
 
@@ -83,6 +89,8 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     bool HelpAvailable() const override;
     void done(int result) override;
 
@@ -91,7 +99,12 @@ private:
     void SetPagePictures(model::EditorPage page);
     void ShowPage(model::EditorPage page);
     void Capture(model::KeyCode code);
+    // A key stroke that the single-key page captures or the macro page records; true when taken.
+    bool TakeKeyStroke(const QKeyEvent& key);
     void PlaceBesideButton();
+    int RunInsideParent();
+    // The editor and its controls, whichever window holds them.
+    bool Holds(const QWidget* widget) const { return widget == this || isAncestorOf(widget); }
     std::string Text(const char* key) const { return host_.texts->Text(key); }
 
     KeyEditorHost host_;

@@ -88,6 +88,9 @@ struct WindowOptions {
     bool followFocus = true;
     // Whether the desktop shows a tray the icon can live in; Qt's answer when none is given.
     std::function<bool()> trayHost;
+    // Whether the key editor is laid inside the window rather than opened as a window of its own;
+    // when not given, on desktops that keep the places of windows to themselves (Wayland).
+    std::optional<bool> keyEditorInside;
 };
 
 class CTavrinDlg : public ui::CBaseDialog {
@@ -181,6 +184,7 @@ private:
     void CloseWindow();
     void DecideWithoutTray();
     bool TrayHostPresent() const;
+    bool KeyEditorInsideWindow() const;
     void ReleaseLooks();
     void ConnectControls();
     void OnOpen();

@@ -1,6 +1,7 @@
 // The main window's commands: its own buttons, its menu and the tray's, and Apply.
 #include <QAbstractButton>
 #include <QCursor>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QUrl>
 
@@ -385,6 +386,12 @@ void CTavrinDlg::KeyButtonClicked(int controlId)
     OpenKeyEditor(controlId, state_.Active(), *record);
 }
 
+bool CTavrinDlg::KeyEditorInsideWindow() const
+{
+    // A Wayland desktop places every window itself: the editor could not be put beside the key.
+    return options_.keyEditorInside.value_or(QGuiApplication::platformName().startsWith(QLatin1String("wayland")));
+}
+
 void CTavrinDlg::OpenKeyEditor(int controlId, int profile, std::size_t record)
 {
     KeyEditorHost host;
@@ -403,8 +410,10 @@ void CTavrinDlg::OpenKeyEditor(int controlId, int profile, std::size_t record)
     };
     // The window may let its looks go while the editor is open (the keyboard went).
     QPointer<ui::CPngButton> button = skin_ ? skin_->Keyboard().ButtonWithId(controlId) : nullptr;
+    host.insideParent = KeyEditorInsideWindow();
     if (button)
-        host.buttonRect = QRect(button->mapToGlobal(QPoint(0, 0)), button->size());
+        host.buttonRect = QRect(
+            host.insideParent ? button->mapTo(this, QPoint(0, 0)) : button->mapToGlobal(QPoint(0, 0)), button->size());
     if (const std::optional<int> g = model::GIndexOfButton(controlId))
         host.title = model::GTipName(*g);
     else if (const std::optional<model::KeyCode> code = model::KeyCodeOfButton(controlId))
@@ -416,7 +425,7 @@ void CTavrinDlg::OpenKeyEditor(int controlId, int profile, std::size_t record)
     keyEditor_ = &editor;
     // The keyboard's removal closes it.
     connect(this, &CTavrinDlg::ChildWindowsClosing, &editor, &QDialog::reject);
-    editor.exec();
+    editor.Run();
     keyEditor_ = nullptr;
     RetryFocusFollowing();
     // The clicked button loses the pressed look it kept while the editor was open.

@@ -1,5 +1,7 @@
 #include "model/key_editor_rules.h"
 
+#include <algorithm>
+
 #include "model/assignable_functions.h"
 #include "model/macro_panel.h"
 
@@ -147,6 +149,19 @@ ScreenPoint PlaceBeside(const ScreenRect& button, int width, int height, const S
         place.y = button.Bottom();
         place.x = button.Right();
     }
+    return place;
+}
+
+ScreenPoint PlaceBesideWithin(const ScreenRect& button, int width, int height, const ScreenRect& area)
+{
+    ScreenPoint place;
+    if (button.Right() + width <= area.Right())
+        place.x = button.Right();
+    else if (button.x - width >= area.x)
+        place.x = button.x - width;
+    else
+        place.x = std::max(area.x, area.Right() - width);
+    place.y = std::max(area.y, std::min(button.y, area.Bottom() - height));
     return place;
 }
 

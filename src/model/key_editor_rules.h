@@ -97,5 +97,10 @@ struct ScreenPoint {
 // else to its left when it fits there, else to its right; with its top at the button's bottom when
 // it fits, else with its bottom at the button's top when that fits, else below and on the right.
 ScreenPoint PlaceBeside(const ScreenRect& button, int width, int height, const ScreenRect& screen);
+// Where the editor goes when it is laid inside the window that holds the button (`area`): beside
+// the button, to its right when it fits there, else to its left when it fits there, else against
+// the area's right edge; level with the button's top, moved up as far as it must to end inside, and
+// never above the area's top.
+ScreenPoint PlaceBesideWithin(const ScreenRect& button, int width, int height, const ScreenRect& area);
 
 }  // namespace tavrin::model

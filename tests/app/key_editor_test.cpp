@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QTimer>
 #include <QToolTip>
 
@@ -92,6 +93,62 @@ TEST_F(KeyEditorInWindow, ACapturedKeyIsStoredAndTheButtonFollows)
     EXPECT_EQ(stored.value, CodeOf('B'));
     EXPECT_TRUE(window.SettingsModified());
     EXPECT_NE(buttonA->TooltipText().toStdString().find(app_.Texts().Text("IDS_KEY_PROMPT_SINGLE")), std::string::npos);
+}
+
+// Where the desktop places every window itself (Wayland), the editor is laid inside the main window
+// beside the key, and is modal there as a window of its own would be: what lies under a click on
+// another button is a shade that opens nothing, Tab goes round the editor's controls only, and the
+// focus comes back to the key.
+TEST_F(KeyEditorInWindow, InsideTheWindowItLiesBesideTheKeyAndIsModalThere)
+{
+    keyEditorInside_ = true;
+    CTavrinDlg& window = OpenWithKeyboard();
+    window.HandleMessage(MSG_OPEN, MSG_OPEN_CHECK, 0);
+    ui::CPngButton* buttonA = window.Skin()->Keyboard().ButtonWithId(kA.controlId);
+    ui::CPngButton* buttonG1 = window.Skin()->Keyboard().ButtonWithId(*model::GButtonId(0));
+    buttonA->setFocus();
+    WithEditor(window, kA.controlId, [&](CTavrin_DlgComposite& editor) {
+        EXPECT_FALSE(editor.isWindow());
+        const QRect button(buttonA->mapTo(&window, QPoint(0, 0)), buttonA->size());
+        EXPECT_TRUE(window.rect().contains(editor.geometry()));
+        EXPECT_TRUE(editor.geometry().left() == button.right() + 1 || editor.geometry().right() + 1 == button.left())
+            << "beside the button";
+
+        const QPoint onG1 = buttonG1->mapTo(&window, buttonG1->rect().center());
+        ASSERT_FALSE(editor.geometry().contains(onG1));
+        QWidget* under = window.childAt(onG1);
+        ASSERT_NE(under, nullptr);
+        EXPECT_NE(under, buttonG1);
+        const QPointF at = under->mapFrom(&window, onG1);
+        for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent click(type, at, under->mapToGlobal(at), Qt::LeftButton,
+                type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(under, &click);
+        }
+        EXPECT_EQ(window.KeyEditor(), &editor);
+        EXPECT_EQ(CTavrin_DlgComposite::OpenCount(), 1);
+
+        editor.ChoosePage(model::EditorPage::Media);
+        QWidget* first = window.focusWidget();
+        ASSERT_TRUE(editor.isAncestorOf(first));
+        bool cameRound = false;
+        for (int stroke = 0; stroke < 40; ++stroke) {
+            QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, 23, 0, 0);
+            QApplication::sendEvent(window.focusWidget(), &tab);
+            ASSERT_TRUE(editor.isAncestorOf(window.focusWidget())) << "Tab left the editor at stroke " << stroke;
+            cameRound = cameRound || window.focusWidget() == first;
+        }
+        EXPECT_TRUE(cameRound);
+
+        editor.ChoosePage(model::EditorPage::SingleKey);
+        editor.KeyboardChoice().setChecked(true);
+        Key(editor, QEvent::KeyPress, kXkbB, Qt::Key_B);
+        Key(editor, QEvent::KeyRelease, kXkbB, Qt::Key_B);
+        editor.OnOk();
+    });
+    EXPECT_EQ(RecordOf(model::IndexFromCode(kA.code)).value, CodeOf('B'));
+    EXPECT_EQ(window.focusWidget(), buttonA);
+    EXPECT_EQ(window.findChildren<QWidget*>("ModalShade").size(), 0);
 }
 
 TEST_F(KeyEditorInWindow, EachPageStoresItsKind)

@@ -107,6 +107,7 @@ protected:
         options.focusRulesPath = home_.File("profile-rules.txt");
         options.followFocus = false;
         options.trayHost = [this] { return trayHost_; };
+        options.keyEditorInside = keyEditorInside_;
         options.keyboard = profiles::KeyboardContext::Bind(testing::BinaryFolder(), messages_, failure);
         EXPECT_TRUE(options.keyboard) << failure;
         auto window = std::make_unique<CTavrinDlg>(app_, std::move(options));
@@ -163,6 +164,8 @@ protected:
     std::atomic<bool> launchWorks_{true};
     // Whether the desktop shows a tray (offscreen has none of its own).
     bool trayHost_ = true;
+    // The key editor laid inside the window, as on Wayland, rather than a window of its own.
+    bool keyEditorInside_ = false;
 };
 
 }  // namespace tavrin::app

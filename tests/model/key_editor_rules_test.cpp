@@ -153,5 +153,26 @@ TEST(KeyEditorRules, TheEditorGoesBesideTheButtonInsideTheScreen)
         EXPECT_EQ(PlaceBeside(c.button, kWidth, kHeight, screen), c.expected) << c.name;
 }
 
+TEST(KeyEditorRules, InsideItsWindowTheEditorGoesBesideTheButtonAndStaysInside)
+{
+    const ScreenRect window{0, 0, 1000, 800};
+    constexpr int kWidth = 300;
+    struct Case {
+        const char* name;
+        ScreenRect button;
+        int height;
+        ScreenPoint expected;
+    };
+    const Case cases[] = {
+        {"right, level with the button", {100, 100, 40, 30}, 200, {140, 100}},
+        {"left at the right edge", {900, 100, 40, 30}, 200, {600, 100}},
+        {"moved up at the bottom", {100, 700, 40, 30}, 200, {140, 600}},
+        {"against the right edge when neither side fits", {0, 100, 990, 30}, 200, {700, 100}},
+        {"at the top when taller than the window", {100, 100, 40, 30}, 900, {140, 0}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PlaceBesideWithin(c.button, kWidth, c.height, window), c.expected) << c.name;
+}
+
 }  // namespace
 }  // namespace tavrin::model
