@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "app/qt_key_events.h"
+#include "app/tavrin_app.h"
 #include "model/assignable_functions.h"
 #include "model/key_table.h"
 #include "profiles/g_key_notices.h"
@@ -384,6 +385,12 @@ int CTavrin_DlgComposite::RunInsideParent()
     const ui::ModalShade shade(*this);
     setResult(QDialog::Rejected);
     show();
+    const QRect laid = geometry();
+    Trace(qPrintable(QString("key editor inside the window at %1,%2 %3x%4")
+                         .arg(laid.x())
+                         .arg(laid.y())
+                         .arg(laid.width())
+                         .arg(laid.height())));
     if (QWidget* first = ui::NextFocusWithin(*this, nullptr, true))
         first->setFocus(Qt::TabFocusReason);
     if (isVisible()) {
@@ -393,6 +400,7 @@ int CTavrin_DlgComposite::RunInsideParent()
     }
     if (focusBefore)
         focusBefore->setFocus(Qt::OtherFocusReason);
+    Trace("key editor closed");
     return result();
 }
 
