@@ -167,6 +167,9 @@ TEST_F(MainWindowEdits, AReplugDuringApplyAsksAndNoKeepsTheEditsForTheNextApply)
     EXPECT_EQ(messages_.asked[0], Text("IDS_MAIN_UNAPPLIED_ON_RETURN_PROMPT"));
     WaitForKeyboardWork();
     EXPECT_TRUE(window.SettingsModified());
+    // The unplug hid the window, which may have let its looks go since: shown again, Apply waits.
+    window.HandleMessage(MSG_OPEN, MSG_OPEN_CHECK, 0);
+    ASSERT_NE(window.Skin(), nullptr);
     EXPECT_TRUE(window.Skin()->Buttons().apply->isEnabled());
     EXPECT_EQ(WorkingRecord(0, kKeyA).kind, model::KIND_KEY) << "the edit is kept";
     window.Apply();
