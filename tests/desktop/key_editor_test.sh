@@ -54,20 +54,10 @@ close_editor D
 # Apply writes the active profile to the keyboard.
 click_control Main.ini CONTROL2_APPLY "$window"
 
-# entry_of CODE-ENTRY: the 3-byte entry at the place the factory map gives that key's entry.
-base=$(emulator_value base_keymap)
-place_of() {
-  local at=0
-  while [ $at -lt ${#base} ]; do
-    [ "${base:$at:6}" = "$1" ] && { echo "$at"; return 0; }
-    at=$((at + 6))
-  done
-  fail "no entry $1 in the factory key map"
-}
-a=$(place_of 020204)
-b=$(place_of 020205)
-c=$(place_of 020206)
-d=$(place_of 020207)
+a=$(factory_place 020204)
+b=$(factory_place 020205)
+c=$(factory_place 020206)
+d=$(factory_place 020207)
 applied() {
   local map
   map=$(emulator_value keymaps)

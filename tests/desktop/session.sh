@@ -68,14 +68,10 @@ looks_same() {
   cmp -s "$work/now.png" "$work/$2.png"
 }
 
-# The emulator's state holds TEXT. The whole dump is read first: grep -q stops at the first match,
-# and the dump then ends with SIGPIPE, which pipefail counts as a failure.
-emulator_holds() { [[ "$("$bin/tolvex-emu" ctl "$work/emu.sock" dump)" == *"$1"* ]]; }
-
-# The emulator's state, and one value of it: emulator_value NAME prints its hex (the first of a list).
-emulator_value() {
-  "$bin/tolvex-emu" ctl "$work/emu.sock" dump | sed -n "s/^  \"$1\": \[\?\"\([0-9a-f]*\)\".*/\1/p"
-}
+emulator="$bin/tolvex-emu"
+emulator_socket="$work/emu.sock"
+# shellcheck source=emulator_state.sh
+source "$(dirname "${BASH_SOURCE[0]}")/emulator_state.sh"
 
 # openbox as the window manager, for tests that need windows activated as a desktop does.
 start_openbox() {

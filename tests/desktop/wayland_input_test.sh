@@ -19,6 +19,11 @@ source "$(dirname "${BASH_SOURCE[0]}")/../support/harness.sh"
 # shellcheck source=sway.sh
 source "$(dirname "${BASH_SOURCE[0]}")/sway.sh"
 
+emulator="$stage/bin/tolvex-emu"
+emulator_socket="$work/runtime/emu.sock"
+# shellcheck source=emulator_state.sh
+source "$(dirname "${BASH_SOURCE[0]}")/emulator_state.sh"
+
 skins="$stage/lib/tavrin/Skins"
 person() { WAYLAND_DISPLAY="$work/compositor/wayland-1" "$input_tool" 1600x1000 "$@" || fail "input failed: $*"; }
 # place SKIN-FILE KEY: the control's "x y width height" inside its window.
@@ -111,19 +116,7 @@ click_in Composite.ini CONTROL_OK $((x + ex)) $((y + ey))
 wait_for grep -q "key editor closed" "$work/tavrin.log" || fail "OK did not close the key editor"
 click_in Main.ini CONTROL2_APPLY "$x" "$y"
 
-emulator_value() {
-  "$stage/bin/tolvex-emu" ctl "$work/runtime/emu.sock" dump | sed -n "s/^  \"$1\": \[\?\"\([0-9a-f]*\)\".*/\1/p"
-}
-base=$(emulator_value base_keymap)
-place_of() {
-  local at=0
-  while [ $at -lt ${#base} ]; do
-    [ "${base:$at:6}" = "$1" ] && { echo "$at"; return 0; }
-    at=$((at + 6))
-  done
-  fail "no entry $1 in the factory key map"
-}
-a=$(place_of 020204)
+a=$(factory_place 020204)
 applied() { local map; map=$(emulator_value keymaps); [ "${map:$a:6}" = 020205 ]; }
 wait_for applied || { map=$(emulator_value keymaps); fail "the keyboard holds A as ${map:$a:6}, not B"; }
 echo "On sway a person's pointer and keys open, move and edit the window, and the keyboard gets the key."
