@@ -23,10 +23,10 @@ using model::EditorPage;
 
 // One page's pictures: the whole window in each state, the page's controls and active tab drawn.
 struct PagePictures {
-    QPixmap normal;
-    QPixmap over;
-    QPixmap down;
-    QPixmap disable;
+    ui::SkinPicture normal;
+    ui::SkinPicture over;
+    ui::SkinPicture down;
+    ui::SkinPicture disable;
 };
 
 struct EditorPictures {
@@ -59,7 +59,7 @@ const EditorPictures* Pictures(const std::string& folder)
     static std::optional<EditorPictures> pictures;
     if (pictures)
         return &*pictures;
-    const std::vector<QPixmap>* loaded = files.Load(folder);
+    const std::vector<ui::SkinPicture>* loaded = files.Load(folder);
     if (!loaded)
         return nullptr;
     std::size_t next = 0;

@@ -366,7 +366,7 @@ void LightingPanel::ShowDirectionPictures()
 void LightingPanel::ShowColourfulSwitches()
 {
     const ui::LightingPanelControls& l = host_.skin->Lighting();
-    const QPixmap& picture = host_.skin->Bitmap(host_.editor->State().colourful ? "sjsdown.bmp" : "sjsup.bmp");
+    const ui::SkinPicture& picture = host_.skin->Bitmap(host_.editor->State().colourful ? "sjsdown.bmp" : "sjsup.bmp");
     l.hx.colourfulSwitch->SetPicture(picture);
     l.fy.colourfulSwitch->SetPicture(picture);
 }

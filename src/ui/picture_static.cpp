@@ -10,7 +10,7 @@ PictureStatic::PictureStatic(QWidget* parent)
 {
 }
 
-void PictureStatic::SetPicture(const QPixmap& picture)
+void PictureStatic::SetPicture(const SkinPicture& picture)
 {
     picture_ = picture;
     update();
@@ -18,10 +18,10 @@ void PictureStatic::SetPicture(const QPixmap& picture)
 
 void PictureStatic::paintEvent(QPaintEvent*)
 {
-    if (picture_.isNull())
+    if (picture_.IsNull())
         return;
     QPainter painter(this);
-    painter.drawPixmap(0, 0, picture_);
+    DrawSkinPicture(painter, {0, 0}, picture_);
 }
 
 void PictureStatic::mousePressEvent(QMouseEvent* event)

@@ -2,8 +2,9 @@
 // corner and reports clicks. Without a picture it stays blank.
 #pragma once
 
-#include <QPixmap>
 #include <QWidget>
+
+#include "ui/skin_picture.h"
 
 namespace tavrin::ui {
 
@@ -12,8 +13,8 @@ class PictureStatic : public QWidget {
 public:
     explicit PictureStatic(QWidget* parent = nullptr);
 
-    void SetPicture(const QPixmap& picture);
-    const QPixmap& Picture() const { return picture_; }
+    void SetPicture(const SkinPicture& picture);
+    const SkinPicture& Picture() const { return picture_; }
 
 signals:
     void Clicked();
@@ -24,7 +25,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    QPixmap picture_;
+    SkinPicture picture_;
     bool pressed_ = false;
 };
 

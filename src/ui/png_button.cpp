@@ -76,8 +76,8 @@ CPngButton::CPngButton(QWidget* parent)
     connect(&tooltipTimer_, &QTimer::timeout, this, &CPngButton::ShowTooltip);
 }
 
-void CPngButton::SetSkin(int x, int y, const QPixmap& normal, const QPixmap& hover, const QPixmap& pressed,
-    const QPixmap& disabled, const QPixmap& checked, bool redraw)
+void CPngButton::SetSkin(int x, int y, const SkinPicture& normal, const SkinPicture& hover, const SkinPicture& pressed,
+    const SkinPicture& disabled, const SkinPicture& checked, bool redraw)
 {
     offset_ = {x, y};
     pictures_ = {normal, hover, pressed, disabled, checked};
@@ -116,7 +116,7 @@ void CPngButton::SetFrameOverLook(bool overLook)
 }
 
 void CPngButton::SetAlternativePictures(
-    bool enabled, int selector, const QPixmap& first, const QPixmap& second, bool redraw)
+    bool enabled, int selector, const SkinPicture& first, const SkinPicture& second, bool redraw)
 {
     alternative_ = enabled;
     selector_ = selector;
@@ -187,7 +187,7 @@ ButtonState CPngButton::State() const
     return {isEnabled(), alternative_, selector_, isDown(), hover_, checked_};
 }
 
-const QPixmap& CPngButton::PictureOf(PictureRole role) const
+const SkinPicture& CPngButton::PictureOf(PictureRole role) const
 {
     switch (role) {
     case PictureRole::Hover:
@@ -226,9 +226,7 @@ void CPngButton::PaintFace(QPainter& painter)
     plan.normalDrawn = plan.normalDrawn && !frameEnabled_;
     // The piece of the chosen picture under the button; under a frame, the piece shown before
     // (unless the frame goes over the current look).
-    const QPixmap& picture = PictureOf(plan.look.picture);
-    if (!picture.isNull())
-        painter.drawPixmap(0, 0, picture, offset_.x(), offset_.y(), width(), height());
+    DrawSkinPicture(painter, {0, 0}, PictureOf(plan.look.picture), QRect(offset_, size()));
     lastPicture_ = plan.look.picture;
     if (plan.frame)
         DrawFrame(painter, rect(), ColourOfValue(frameColour_));

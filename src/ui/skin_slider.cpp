@@ -14,26 +14,26 @@ CSkinSlider::CSkinSlider(QWidget* parent)
     connect(this, &QAbstractSlider::valueChanged, this, [this] { update(); });
 }
 
-void CSkinSlider::SetPictures(std::vector<QPixmap> pictures)
+void CSkinSlider::SetPictures(std::vector<SkinPicture> pictures)
 {
     pictures_ = std::move(pictures);
     update();
 }
 
-const QPixmap& CSkinSlider::CurrentPicture() const
+const SkinPicture& CSkinSlider::CurrentPicture() const
 {
-    static const QPixmap none;
+    static const SkinPicture none;
     const auto position = static_cast<std::size_t>(value());
     return position < pictures_.size() ? pictures_[position] : none;
 }
 
 void CSkinSlider::paintEvent(QPaintEvent*)
 {
-    const QPixmap& picture = CurrentPicture();
-    if (picture.isNull())
+    const SkinPicture& picture = CurrentPicture();
+    if (picture.IsNull())
         return;
     QPainter painter(this);
-    painter.drawPixmap(0, 0, picture);
+    DrawSkinPicture(painter, {0, 0}, picture);
 }
 
 int CSkinSlider::PositionAt(int x) const

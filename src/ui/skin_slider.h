@@ -3,8 +3,9 @@
 #pragma once
 
 #include <QAbstractSlider>
-#include <QPixmap>
 #include <vector>
+
+#include "ui/skin_picture.h"
 
 namespace tavrin::ui {
 
@@ -16,8 +17,8 @@ public:
     explicit CSkinSlider(QWidget* parent = nullptr);
 
     // Picture i shows position i; a missing picture leaves the slider blank at that position.
-    void SetPictures(std::vector<QPixmap> pictures);
-    const QPixmap& CurrentPicture() const;
+    void SetPictures(std::vector<SkinPicture> pictures);
+    const SkinPicture& CurrentPicture() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -28,7 +29,7 @@ protected:
 private:
     int PositionAt(int x) const;
 
-    std::vector<QPixmap> pictures_;
+    std::vector<SkinPicture> pictures_;
 };
 
 }  // namespace tavrin::ui

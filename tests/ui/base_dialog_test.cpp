@@ -166,7 +166,7 @@ TEST_F(BaseDialogTest, AChildDialogIsLaidOutFromItsSkinFile)
     const std::string layout
         = Layout("[SCREEN]\nMain=face.bmp\nMask=shape.bmp\n[BUTTONINFO]\nCONTROL_OK=10,20,30,15\nTITLE=40,5,60,12\n");
     SkinPictureSet pictures({"face.bmp", "shape.bmp"});
-    const std::vector<QPixmap>* loaded = pictures.Load(Folder());
+    const std::vector<SkinPicture>* loaded = pictures.Load(Folder());
     ASSERT_NE(loaded, nullptr);
     EXPECT_EQ(loaded->size(), 2u);
     EXPECT_EQ(pictures.Load("/nowhere/"), loaded) << "loaded once for the run";
