@@ -10,15 +10,13 @@
 #include <algorithm>
 
 #include "ui/fitting_label.h"
+#include "ui/focus_ring.h"
 #include "ui/skin_fonts.h"
 #include "ui/skin_pictures.h"
 
 namespace tavrin::ui {
 
 namespace {
-
-// The ring around the button that has the keyboard's focus: the skin's accent.
-const QColor kFocusRingColour(32, 178, 190);
 
 Qt::Alignment AlignmentOf(const TextPlacement& placement)
 {
@@ -232,14 +230,8 @@ void CPngButton::PaintFace(QPainter& painter)
         DrawFrame(painter, rect(), ColourOfValue(frameColour_));
     if (showText_)
         DrawText(painter, plan.look.text);
-    if (focusRing_ && hasFocus()) {
-        painter.save();
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(kFocusRingColour, 2));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 4, 4);
-        painter.restore();
-    }
+    if (focusRing_ && hasFocus())
+        DrawFocusRing(painter, rect());
     if (afterPaint_)
         afterPaint_(*this, plan.normalDrawn);
 }
@@ -275,11 +267,7 @@ void CPngButton::DrawText(QPainter& painter, TextColourRole role)
 
 void CPngButton::focusInEvent(QFocusEvent* event)
 {
-    const Qt::FocusReason reason = event->reason();
-    if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason)
-        focusRing_ = true;
-    else if (reason == Qt::MouseFocusReason)
-        focusRing_ = false;
+    focusRing_ = FocusRingShown(*event, focusRing_);
     QAbstractButton::focusInEvent(event);
     update();
 }

@@ -1,8 +1,11 @@
 #include "ui/skin_slider.h"
 
+#include <QFocusEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
+
+#include "ui/focus_ring.h"
 
 namespace tavrin::ui {
 
@@ -11,6 +14,7 @@ CSkinSlider::CSkinSlider(QWidget* parent)
 {
     setRange(0, kPositions - 1);
     setOrientation(Qt::Horizontal);
+    setFocusPolicy(Qt::StrongFocus);
     connect(this, &QAbstractSlider::valueChanged, this, [this] { update(); });
 }
 
@@ -29,11 +33,23 @@ const SkinPicture& CSkinSlider::CurrentPicture() const
 
 void CSkinSlider::paintEvent(QPaintEvent*)
 {
-    const SkinPicture& picture = CurrentPicture();
-    if (picture.IsNull())
-        return;
     QPainter painter(this);
-    DrawSkinPicture(painter, {0, 0}, picture);
+    DrawSkinPicture(painter, {0, 0}, CurrentPicture());
+    if (focusRing_ && hasFocus())
+        DrawFocusRing(painter, rect());
+}
+
+void CSkinSlider::focusInEvent(QFocusEvent* event)
+{
+    focusRing_ = FocusRingShown(*event, focusRing_);
+    QAbstractSlider::focusInEvent(event);
+    update();
+}
+
+void CSkinSlider::focusOutEvent(QFocusEvent* event)
+{
+    QAbstractSlider::focusOutEvent(event);
+    update();
 }
 
 int CSkinSlider::PositionAt(int x) const

@@ -1,5 +1,5 @@
 // The image slider of the lighting panel: 25 positions, each with its own picture, moved by pressing
-// and dragging along it.
+// and dragging along it, or with the arrow keys once Tab has reached it.
 #pragma once
 
 #include <QAbstractSlider>
@@ -25,11 +25,14 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     int PositionAt(int x) const;
 
     std::vector<SkinPicture> pictures_;
+    bool focusRing_ = false;
 };
 
 }  // namespace tavrin::ui
