@@ -52,14 +52,19 @@ std::vector<std::string> PictureFileNames()
     return names;
 }
 
+ui::SkinPictureSet& PictureFiles()
+{
+    static ui::SkinPictureSet files(PictureFileNames());
+    return files;
+}
+
 // Loaded once per run; nothing when one is missing.
 const EditorPictures* Pictures(const std::string& folder)
 {
-    static ui::SkinPictureSet files(PictureFileNames());
     static std::optional<EditorPictures> pictures;
     if (pictures)
         return &*pictures;
-    const std::vector<ui::SkinPicture>* loaded = files.Load(folder);
+    const std::vector<ui::SkinPicture>* loaded = PictureFiles().Load(folder);
     if (!loaded)
         return nullptr;
     std::size_t next = 0;
@@ -104,6 +109,7 @@ bool CTavrin_DlgComposite::LayOut()
 {
     if (!ApplyDialogSkin(Pictures(SkinFolder()) != nullptr, "the key editor's pictures"))
         return false;
+    ReleaseDoubleSizeOnClose(PictureFiles());
 
     AddButton("CONTROL_KEY", {});
     AddButton("CONTROL_CLOSE", [this] { reject(); });

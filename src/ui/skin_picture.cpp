@@ -59,6 +59,12 @@ const QPixmap& SkinPicture::ForRatio(qreal ratio) const
     return data_->doubleSize->isNull() ? data_->picture : *data_->doubleSize;
 }
 
+void SkinPicture::ReleaseDoubleSize() const
+{
+    if (data_)
+        data_->doubleSize.reset();
+}
+
 const QPixmap& SkinPicture::For(const QPainter& painter) const
 {
     return ForRatio(PaintRatio(painter));

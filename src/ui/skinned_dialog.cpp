@@ -34,6 +34,13 @@ const std::vector<SkinPicture>* SkinPictureSet::Load(const std::string& skinFold
     return &*pictures_;
 }
 
+void SkinPictureSet::ReleaseDoubleSize()
+{
+    if (pictures_)
+        for (const SkinPicture& picture : *pictures_)
+            picture.ReleaseDoubleSize();
+}
+
 SkinnedDialog::SkinnedDialog(
     QWidget* parent, std::string layoutFile, std::string skinFolder, int& openCount, std::function<void()> help)
     : CBaseDialog(parent, std::move(layoutFile), std::move(skinFolder))
@@ -116,6 +123,8 @@ void SkinnedDialog::done(int result)
 {
     Uncount();
     CBaseDialog::done(result);
+    if (keptPictures_)
+        keptPictures_->ReleaseDoubleSize();
 }
 
 void SkinnedDialog::Uncount()

@@ -29,6 +29,8 @@ public:
     // The pictures in the order of their names; nothing when one cannot be loaded (and the next
     // call tries again).
     const std::vector<SkinPicture>* Load(const std::string& skinFolder);
+    // Only the pictures themselves stay for the run: their twice-size drawings go.
+    void ReleaseDoubleSize();
 
 private:
     std::vector<std::string> names_;
@@ -64,6 +66,10 @@ protected:
         return widget;
     }
 
+    // The dialog's pictures kept for the run: closing lets their twice-size drawings go, so that
+    // they take no memory while the program waits in the tray.
+    void ReleaseDoubleSizeOnClose(SkinPictureSet& pictures) { keptPictures_ = &pictures; }
+
     // Whether F1 opens the help now.
     virtual bool HelpAvailable() const { return true; }
 
@@ -78,6 +84,7 @@ private:
     int* openCount_;
     std::function<void()> help_;
     bool counted_ = false;
+    SkinPictureSet* keptPictures_ = nullptr;
 };
 
 }  // namespace tavrin::ui
