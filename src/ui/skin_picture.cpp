@@ -49,10 +49,9 @@ const QPixmap& SkinPicture::ForRatio(qreal ratio) const
     if (!data_ || ratio <= 1.0 || data_->doubleSizePath.empty())
         return Picture();
     if (!data_->doubleSize) {
-        QImage image = LoadSkinPicture(data_->doubleSizePath);
-        // Any other size would cover other window pixels than the picture does.
-        if (image.size() != data_->picture.size() * 2)
-            image = QImage();
+        // Any other size would cover other window pixels than the picture does; it is not even
+        // decoded when its header says so.
+        QImage image = LoadSkinPicture(data_->doubleSizePath, data_->picture.size() * 2);
         image.setDevicePixelRatio(2);
         data_->doubleSize = image.isNull() ? QPixmap() : QPixmap::fromImage(std::move(image));
     }
@@ -63,11 +62,6 @@ void SkinPicture::ReleaseDoubleSize() const
 {
     if (data_)
         data_->doubleSize.reset();
-}
-
-const QPixmap& SkinPicture::For(const QPainter& painter) const
-{
-    return ForRatio(PaintRatio(painter));
 }
 
 void DrawSkinPicture(QPainter& painter, QPoint target, const SkinPicture& picture, const QRect& source)

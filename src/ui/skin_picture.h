@@ -30,13 +30,9 @@ public:
     // What a device of `ratio` shows: above 1, the twice-size drawing (its own ratio set to 2, so that
     // it covers the same window pixels) when it could be read, else the picture.
     const QPixmap& ForRatio(qreal ratio) const;
-    // For the painter's device.
-    const QPixmap& For(const QPainter& painter) const;
     // Lets the twice-size drawing go for every copy (a picture kept for the run while its window
     // is closed); the next draw on such a screen reads it again.
     void ReleaseDoubleSize() const;
-    // Whether the two share their pictures.
-    bool SameAs(const SkinPicture& other) const { return data_ == other.data_; }
 
 private:
     struct Shared {
