@@ -13,7 +13,7 @@ BusyRun::BusyRun()
     QObject::connect(&frameTimer_, &QTimer::timeout, [this] { Advance(); });
 }
 
-void BusyRun::SetPicture(ui::PictureStatic* picture, std::vector<QPixmap> frames)
+void BusyRun::SetPicture(ui::PictureStatic* picture, std::vector<ui::SkinPicture> frames)
 {
     picture_ = picture;
     frames_ = std::move(frames);

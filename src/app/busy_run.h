@@ -4,7 +4,6 @@
 // 50 ms, and it goes again once the work is done.
 #pragma once
 
-#include <QPixmap>
 #include <QTimer>
 #include <chrono>
 #include <functional>
@@ -28,7 +27,7 @@ public:
     // Where the work runs from now on (the window's keyboard worker).
     void SetStart(Start start) { start_ = std::move(start); }
     // Where the animation shows; none while the window is hidden and has let its looks go.
-    void SetPicture(ui::PictureStatic* picture, std::vector<QPixmap> frames);
+    void SetPicture(ui::PictureStatic* picture, std::vector<ui::SkinPicture> frames);
 
     // Runs `work` as described; returns when it is done and the animation is hidden. A call while
     // one runs (from a timer, say) waits for its own work the same way, leaving the animation to
@@ -47,7 +46,7 @@ private:
 
     Start start_;
     ui::PictureStatic* picture_ = nullptr;
-    std::vector<QPixmap> frames_;
+    std::vector<ui::SkinPicture> frames_;
     QTimer frameTimer_;
     bool running_ = false;
     int frame_ = 0;

@@ -28,10 +28,10 @@ using model::EditorPage;
 
 // One page's pictures: the whole window in each state, the page's controls and active tab drawn.
 struct PagePictures {
-    QPixmap normal;
-    QPixmap over;
-    QPixmap down;
-    QPixmap disable;
+    ui::SkinPicture normal;
+    ui::SkinPicture over;
+    ui::SkinPicture down;
+    ui::SkinPicture disable;
 };
 
 struct EditorPictures {
@@ -57,14 +57,19 @@ std::vector<std::string> PictureFileNames()
     return names;
 }
 
+ui::SkinPictureSet& PictureFiles()
+{
+    static ui::SkinPictureSet files(PictureFileNames());
+    return files;
+}
+
 // Loaded once per run; nothing when one is missing.
 const EditorPictures* Pictures(const std::string& folder)
 {
-    static ui::SkinPictureSet files(PictureFileNames());
     static std::optional<EditorPictures> pictures;
     if (pictures)
         return &*pictures;
-    const std::vector<QPixmap>* loaded = files.Load(folder);
+    const std::vector<ui::SkinPicture>* loaded = PictureFiles().Load(folder);
     if (!loaded)
         return nullptr;
     std::size_t next = 0;
@@ -111,6 +116,7 @@ bool CTavrin_DlgComposite::LayOut()
 {
     if (!ApplyDialogSkin(Pictures(SkinFolder()) != nullptr, "the key editor's pictures"))
         return false;
+    ReleaseDoubleSizeOnClose(PictureFiles());
 
     AddButton("CONTROL_KEY", {});
     AddButton("CONTROL_CLOSE", [this] { reject(); });

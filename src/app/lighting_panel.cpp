@@ -16,6 +16,7 @@
 #include "ui/main_window_skin.h"
 #include "ui/picture_static.h"
 #include "ui/png_button.h"
+#include "ui/reading_order.h"
 #include "ui/skin_color_button.h"
 #include "ui/skin_pictures.h"
 #include "ui/skin_slider.h"
@@ -40,6 +41,7 @@ LightingPanel::LightingPanel(Host host, QObject* parent)
     previewTimer_.setTimerType(Qt::PreciseTimer);
     connect(&previewTimer_, &QTimer::timeout, this, [this] { Tick(); });
     Connect();
+    OrderTabs();
 }
 
 LightingPanel::~LightingPanel()
@@ -53,6 +55,11 @@ void LightingPanel::Connect()
 {
     const ui::LightingPanelControls& l = host_.skin->Lighting();
     lighting::LightingEditor& editor = *host_.editor;
+    // The pictures that act when clicked are reached by Tab too, and Space clicks them.
+    for (ui::PictureStatic* picture :
+        {l.openSwitch, l.firstDirection, l.secondDirection, l.hx.colourfulSwitch, l.fy.colourfulSwitch,
+            l.fixedColours[0], l.fixedColours[1], l.fixedColours[2], l.fixedColours[3], l.paintBrush, l.baseBrush})
+        picture->SetKeyboardClickable(true);
     connect(l.openSwitch, &ui::PictureStatic::Clicked, this, [this] { SetOpen(!host_.editor->PanelOpen()); });
     connect(l.effects, qOverload<int>(&QComboBox::activated), this, [this](int position) { OnEffectChosen(position); });
     connect(l.brightness, &QAbstractSlider::valueChanged, this,
@@ -129,6 +136,28 @@ void LightingPanel::Connect()
                 button->installEventFilter(this);
 }
 
+void LightingPanel::OrderTabs()
+{
+    const ui::LightingPanelControls& l = host_.skin->Lighting();
+    QWidget* const controls[] = {l.openSwitch, l.effects, l.brightness, l.speed, l.firstDirection, l.secondDirection,
+        l.hx.colour, l.hx.colourfulSwitch, l.fy.colour, l.fy.colourfulSwitch, l.fixedColours[0], l.fixedColours[1],
+        l.fixedColours[2], l.fixedColours[3], l.paintColour, l.baseColour, l.paintBrush, l.baseBrush, l.userLayouts,
+        l.ambient, l.ambientColour, l.reportRates[0], l.reportRates[1], l.reportRates[2], l.reportRates[3]};
+    // Those that Tab reaches, each where the skin placed it (hidden ones too: which are shown
+    // changes with the effect, and Tab passes over the hidden).
+    std::vector<QWidget*> reached;
+    std::vector<ui::SkinRect> places;
+    for (QWidget* control : controls)
+        if (control && (control->focusPolicy() & Qt::TabFocus)) {
+            reached.push_back(control);
+            const QRect place = control->geometry();
+            places.push_back({place.x(), place.y(), place.width(), place.height()});
+        }
+    const std::vector<std::size_t> order = ui::ReadingOrder(places);
+    for (std::size_t i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(reached[order[i - 1]], reached[order[i]]);
+}
+
 void LightingPanel::Change(const std::function<lighting::ControlOutcome(const lighting::LightingState&)>& change)
 {
     if (refreshing_ || !host_.editor->OnProfile())
@@ -173,6 +202,7 @@ void LightingPanel::OnEffectChosen(int position)
         return;
     Change([mode](const auto& s) { return lighting::SelectEffect(s, mode); });
     host_.skin->PlaceDirectionGroup(mode);
+    OrderTabs();  // the direction's place may differ by effect
     if (mode == lighting::kPerKeyMode)
         ShowKeyColours();
     else
@@ -209,6 +239,7 @@ void LightingPanel::Refresh()
     ShowFixedColours();
     ShowDirectionPictures();
     host_.skin->PlaceDirectionGroup(s.mode);
+    OrderTabs();
     refreshing_ = false;
 
     l.openSwitch->SetPicture(host_.skin->Bitmap(editor.PanelOpen() ? "dengdown.bmp" : "dengup.bmp"));
@@ -366,7 +397,7 @@ void LightingPanel::ShowDirectionPictures()
 void LightingPanel::ShowColourfulSwitches()
 {
     const ui::LightingPanelControls& l = host_.skin->Lighting();
-    const QPixmap& picture = host_.skin->Bitmap(host_.editor->State().colourful ? "sjsdown.bmp" : "sjsup.bmp");
+    const ui::SkinPicture& picture = host_.skin->Bitmap(host_.editor->State().colourful ? "sjsdown.bmp" : "sjsup.bmp");
     l.hx.colourfulSwitch->SetPicture(picture);
     l.fy.colourfulSwitch->SetPicture(picture);
 }

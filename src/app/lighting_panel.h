@@ -75,6 +75,8 @@ protected:
 
 private:
     void Connect();
+    // Tab goes through the panel's controls in the order they read in the skin's layout.
+    void OrderTabs();
     // A control change through the editor, with the failure told and the controls redrawn.
     void Change(const std::function<lighting::ControlOutcome(const lighting::LightingState&)>& change);
     void OnEffectChosen(int position);

@@ -32,6 +32,7 @@ bool CTavrin_DlgProfile::LayOut()
 {
     if (!ApplyDialogSkin(Pictures().Load(SkinFolder()) != nullptr, "the profile dialog's pictures"))
         return false;
+    ReleaseDoubleSizeOnClose(Pictures());
     const auto text = [this](const char* key) { return host_.texts->Text(key); };
     AddButton("FUNC_ADD", "IDS_PROFILE_ADD", [this] { OnAdd(); });
     AddButton("FUNC_LOAD", "IDS_PROFILE_LOAD", [this] { OnLoad(); });

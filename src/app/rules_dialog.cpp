@@ -56,6 +56,7 @@ bool CTavrin_DlgRules::LayOut()
     document_ = profiles::FocusRulesDocument(fileText_);
     if (!ApplyDialogSkin(Pictures().Load(SkinFolder()) != nullptr, "the profile rules dialog's pictures"))
         return false;
+    ReleaseDoubleSizeOnClose(Pictures());
 
     AddButton("FUNC_ADD", "IDS_PROFILE_ADD", [this] { OnAdd(); });
     rowButtons_.push_back(AddButton("FUNC_REPLACE", "IDS_RULES_REPLACE", [this] { OnReplace(); }));

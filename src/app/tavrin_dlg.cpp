@@ -141,7 +141,7 @@ bool CTavrinDlg::EnsureLaidOut()
             {buttons.minimise, "IDS_MAIN_MINIMIZE_PROMPT"}, {buttons.menu, "IDS_MAIN_MENU_PROMPT"}};
     for (const auto& [button, text] : tooltips)
         button->SetTooltip(QString::fromStdString(app_.Texts().Text(text)), true);
-    std::vector<QPixmap> frames;
+    std::vector<ui::SkinPicture> frames;
     for (int frame = 1; frame <= 10; ++frame)
         frames.push_back(skin_->Bitmap("jdt" + std::to_string(frame) + ".bmp"));
     busy_->SetPicture(buttons.busy, std::move(frames));

@@ -23,15 +23,15 @@ bool CBaseDialog::ApplySkin()
     applyingSkin_ = true;
     ini_.SetPath(layoutFile_);
     const ScreenPictures names = ReadScreenPictures(layoutFile_);
-    QImage background = names.main.empty() ? QImage() : LoadSkinPicture(skinFolder_ + names.main);
-    if (background.isNull())
+    SkinPicture background = names.main.empty() ? SkinPicture() : SkinPicture::Load(skinFolder_ + names.main);
+    if (background.IsNull())
         return FailSkin("the window picture \"" + names.main + "\" could not be loaded");
     const QImage mask = names.mask.empty() ? QImage() : LoadSkinPicture(skinFolder_ + names.mask);
     if (mask.isNull())
         return FailSkin("the mask picture \"" + names.mask + "\" could not be loaded");
 
-    const QSize size = background.size();
-    background_ = QPixmap::fromImage(std::move(background));
+    const QSize size = background.Size();
+    background_ = std::move(background);
     // The picture's size and no other: tiling compositors float a window whose size is fixed.
     setFixedSize(size);
     // The mask serves only to cut the shape; it is not kept beside the region made from it.
@@ -55,7 +55,7 @@ bool CBaseDialog::FailSkin(const std::string& reason)
 
 void CBaseDialog::ReleasePictures()
 {
-    background_ = QPixmap();
+    background_ = SkinPicture();
     setAttribute(Qt::WA_OpaquePaintEvent, false);
 }
 
@@ -67,10 +67,10 @@ void CBaseDialog::accept()
 
 void CBaseDialog::paintEvent(QPaintEvent*)
 {
-    if (background_.isNull())
+    if (background_.IsNull())
         return;
     QPainter painter(this);
-    painter.drawPixmap(0, 0, background_);
+    DrawSkinPicture(painter, {0, 0}, background_);
 }
 
 void CBaseDialog::mousePressEvent(QMouseEvent* event)

@@ -3,12 +3,12 @@
 #pragma once
 
 #include <QDialog>
-#include <QPixmap>
 #include <QPoint>
 #include <QRegion>
 #include <string>
 
 #include "profiles/settings_store.h"
+#include "ui/skin_picture.h"
 
 namespace tavrin::ui {
 
@@ -31,7 +31,7 @@ public:
 
     // The shape given to the window; empty when no mask pixel is inside.
     const QRegion& WindowRegion() const { return region_; }
-    bool HasPictures() const { return !background_.isNull(); }
+    bool HasPictures() const { return !background_.IsNull(); }
     // Gives the two pictures back; the window then paints nothing of its own.
     void ReleasePictures();
 
@@ -51,7 +51,7 @@ private:
     std::string skinFolder_;
     profiles::CIniFile ini_;
     bool applyingSkin_ = false;
-    QPixmap background_;
+    SkinPicture background_;
     QRegion region_;
     // Dragging by hand where the window system does not move windows itself.
     bool dragging_ = false;

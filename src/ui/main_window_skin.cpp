@@ -33,15 +33,14 @@ std::optional<MainWindowSkin::StatePictures> MainWindowSkin::LoadStatePictures(
     const std::string& skinFolder, std::string& failed)
 {
     StatePictures pictures;
-    QPixmap* const targets[] = {&pictures.normal, &pictures.over, &pictures.down, &pictures.disable, &pictures.arrow,
-        &pictures.colour0, &pictures.colour1};
+    SkinPicture* const targets[] = {&pictures.normal, &pictures.over, &pictures.down, &pictures.disable,
+        &pictures.arrow, &pictures.colour0, &pictures.colour1};
     for (std::size_t i = 0; i < std::size(targets); ++i) {
-        QImage image = LoadSkinPicture(skinFolder + kStatePictureFiles[i]);
-        if (image.isNull()) {
+        *targets[i] = SkinPicture::Load(skinFolder + kStatePictureFiles[i]);
+        if (targets[i]->IsNull()) {
             failed = kStatePictureFiles[i];
             return std::nullopt;
         }
-        *targets[i] = QPixmap::fromImage(std::move(image));
     }
     return pictures;
 }
@@ -79,10 +78,8 @@ MainWindowSkin::~MainWindowSkin()
 
 void MainWindowSkin::LoadBitmaps()
 {
-    const auto load = [this](const std::string& name) {
-        const QImage image = LoadSkinPicture(window_.SkinFolder() + name);
-        bitmaps_[name] = image.isNull() ? QPixmap() : QPixmap::fromImage(image);
-    };
+    const auto load
+        = [this](const std::string& name) { bitmaps_[name] = SkinPicture::Load(window_.SkinFolder() + name); };
     for (const char* name : kNamedBitmaps)
         load(std::string(name) + ".bmp");
     for (int frame = 1; frame <= kBusyFrames; ++frame)
@@ -93,9 +90,9 @@ void MainWindowSkin::LoadBitmaps()
             load(std::to_string(number) + ".bmp");
 }
 
-const QPixmap& MainWindowSkin::Bitmap(const std::string& name) const
+const SkinPicture& MainWindowSkin::Bitmap(const std::string& name) const
 {
-    static const QPixmap none;
+    static const SkinPicture none;
     const auto found = bitmaps_.find(name);
     return found == bitmaps_.end() ? none : found->second;
 }
@@ -206,7 +203,7 @@ void MainWindowSkin::ApplyLooks()
     for (const auto& [picture, name] : firstPictures)
         picture->SetPicture(Bitmap(name));
     const auto slider = [this](CSkinSlider& control, int firstPicture) {
-        std::vector<QPixmap> pictures;
+        std::vector<SkinPicture> pictures;
         for (int position = 0; position < CSkinSlider::kPositions; ++position)
             pictures.push_back(Bitmap(std::to_string(firstPicture + position) + ".bmp"));
         control.SetPictures(std::move(pictures));

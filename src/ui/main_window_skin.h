@@ -3,7 +3,6 @@
 // class hands it its controls in typed groups.
 #pragma once
 
-#include <QPixmap>
 #include <QTimer>
 #include <map>
 #include <optional>
@@ -12,6 +11,7 @@
 
 #include "ui/main_window_controls.h"
 #include "ui/main_window_parts.h"
+#include "ui/skin_picture.h"
 
 class QWidget;
 
@@ -24,13 +24,13 @@ class MainWindowSkin {
 public:
     // The window's state pictures; every image button cuts its piece from them.
     struct StatePictures {
-        QPixmap normal;
-        QPixmap over;
-        QPixmap down;
-        QPixmap disable;
-        QPixmap arrow;
-        QPixmap colour0;  // colour-keys view, flag 0
-        QPixmap colour1;  // colour-keys view, flag 1
+        SkinPicture normal;
+        SkinPicture over;
+        SkinPicture down;
+        SkinPicture disable;
+        SkinPicture arrow;
+        SkinPicture colour0;  // colour-keys view, flag 0
+        SkinPicture colour1;  // colour-keys view, flag 1
     };
     static constexpr const char* kStatePictureFiles[] = {"main_normal.jpg", "main_over.jpg", "main_down.jpg",
         "main_disable.jpg", "Arrow.jpg", "main_color0.jpg", "main_color1.jpg"};
@@ -58,7 +58,7 @@ public:
 
     const StatePictures& Pictures() const { return pictures_; }
     // A lighting bitmap by file name ("dengup.bmp"); null when it could not be loaded.
-    const QPixmap& Bitmap(const std::string& name) const;
+    const SkinPicture& Bitmap(const std::string& name) const;
 
     // Moves the direction label and pictures to the layout of effect `mode`.
     void PlaceDirectionGroup(int mode);
@@ -87,7 +87,7 @@ private:
 
     CBaseDialog& window_;
     StatePictures pictures_;
-    std::map<std::string, QPixmap, std::less<>> bitmaps_;
+    std::map<std::string, SkinPicture, std::less<>> bitmaps_;
     std::unordered_map<int, QWidget*> controls_;
     MainWindowParts parts_;
     ArrowOffsets leftArrow_;

@@ -1,7 +1,11 @@
 #include "ui/picture_static.h"
 
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+
+#include "ui/focus_ring.h"
 
 namespace tavrin::ui {
 
@@ -10,7 +14,7 @@ PictureStatic::PictureStatic(QWidget* parent)
 {
 }
 
-void PictureStatic::SetPicture(const QPixmap& picture)
+void PictureStatic::SetPicture(const SkinPicture& picture)
 {
     picture_ = picture;
     update();
@@ -18,10 +22,38 @@ void PictureStatic::SetPicture(const QPixmap& picture)
 
 void PictureStatic::paintEvent(QPaintEvent*)
 {
-    if (picture_.isNull())
-        return;
     QPainter painter(this);
-    painter.drawPixmap(0, 0, picture_);
+    DrawSkinPicture(painter, {0, 0}, picture_);
+    if (focusRing_ && hasFocus())
+        DrawFocusRing(painter, rect());
+}
+
+void PictureStatic::SetKeyboardClickable(bool clickable)
+{
+    setFocusPolicy(clickable ? Qt::StrongFocus : Qt::NoFocus);
+}
+
+void PictureStatic::keyPressEvent(QKeyEvent* event)
+{
+    if (focusPolicy() != Qt::NoFocus && event->key() == Qt::Key_Space && !event->isAutoRepeat()) {
+        event->accept();
+        emit Clicked();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void PictureStatic::focusInEvent(QFocusEvent* event)
+{
+    focusRing_ = FocusRingShown(*event, focusRing_);
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void PictureStatic::focusOutEvent(QFocusEvent* event)
+{
+    QWidget::focusOutEvent(event);
+    update();
 }
 
 void PictureStatic::mousePressEvent(QMouseEvent* event)

@@ -1,9 +1,11 @@
 // A picture control of the skinned windows: shows one bitmap at its own size from the top-left
-// corner and reports clicks. Without a picture it stays blank.
+// corner and reports clicks. Without a picture it stays blank. One that acts when clicked can be
+// made reachable by Tab, where Space clicks it.
 #pragma once
 
-#include <QPixmap>
 #include <QWidget>
+
+#include "ui/skin_picture.h"
 
 namespace tavrin::ui {
 
@@ -12,8 +14,10 @@ class PictureStatic : public QWidget {
 public:
     explicit PictureStatic(QWidget* parent = nullptr);
 
-    void SetPicture(const QPixmap& picture);
-    const QPixmap& Picture() const { return picture_; }
+    void SetPicture(const SkinPicture& picture);
+    const SkinPicture& Picture() const { return picture_; }
+    // Takes the keyboard's focus (Tab, a click) and reports Space as a click.
+    void SetKeyboardClickable(bool clickable);
 
 signals:
     void Clicked();
@@ -22,10 +26,14 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
-    QPixmap picture_;
+    SkinPicture picture_;
     bool pressed_ = false;
+    bool focusRing_ = false;
 };
 
 }  // namespace tavrin::ui

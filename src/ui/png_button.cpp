@@ -10,15 +10,13 @@
 #include <algorithm>
 
 #include "ui/fitting_label.h"
+#include "ui/focus_ring.h"
 #include "ui/skin_fonts.h"
 #include "ui/skin_pictures.h"
 
 namespace tavrin::ui {
 
 namespace {
-
-// The ring around the button that has the keyboard's focus: the skin's accent.
-const QColor kFocusRingColour(32, 178, 190);
 
 Qt::Alignment AlignmentOf(const TextPlacement& placement)
 {
@@ -76,8 +74,8 @@ CPngButton::CPngButton(QWidget* parent)
     connect(&tooltipTimer_, &QTimer::timeout, this, &CPngButton::ShowTooltip);
 }
 
-void CPngButton::SetSkin(int x, int y, const QPixmap& normal, const QPixmap& hover, const QPixmap& pressed,
-    const QPixmap& disabled, const QPixmap& checked, bool redraw)
+void CPngButton::SetSkin(int x, int y, const SkinPicture& normal, const SkinPicture& hover, const SkinPicture& pressed,
+    const SkinPicture& disabled, const SkinPicture& checked, bool redraw)
 {
     offset_ = {x, y};
     pictures_ = {normal, hover, pressed, disabled, checked};
@@ -116,7 +114,7 @@ void CPngButton::SetFrameOverLook(bool overLook)
 }
 
 void CPngButton::SetAlternativePictures(
-    bool enabled, int selector, const QPixmap& first, const QPixmap& second, bool redraw)
+    bool enabled, int selector, const SkinPicture& first, const SkinPicture& second, bool redraw)
 {
     alternative_ = enabled;
     selector_ = selector;
@@ -187,7 +185,7 @@ ButtonState CPngButton::State() const
     return {isEnabled(), alternative_, selector_, isDown(), hover_, checked_};
 }
 
-const QPixmap& CPngButton::PictureOf(PictureRole role) const
+const SkinPicture& CPngButton::PictureOf(PictureRole role) const
 {
     switch (role) {
     case PictureRole::Hover:
@@ -226,22 +224,14 @@ void CPngButton::PaintFace(QPainter& painter)
     plan.normalDrawn = plan.normalDrawn && !frameEnabled_;
     // The piece of the chosen picture under the button; under a frame, the piece shown before
     // (unless the frame goes over the current look).
-    const QPixmap& picture = PictureOf(plan.look.picture);
-    if (!picture.isNull())
-        painter.drawPixmap(0, 0, picture, offset_.x(), offset_.y(), width(), height());
+    DrawSkinPicture(painter, {0, 0}, PictureOf(plan.look.picture), QRect(offset_, size()));
     lastPicture_ = plan.look.picture;
     if (plan.frame)
         DrawFrame(painter, rect(), ColourOfValue(frameColour_));
     if (showText_)
         DrawText(painter, plan.look.text);
-    if (focusRing_ && hasFocus()) {
-        painter.save();
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(kFocusRingColour, 2));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 4, 4);
-        painter.restore();
-    }
+    if (focusRing_ && hasFocus())
+        DrawFocusRing(painter, rect());
     if (afterPaint_)
         afterPaint_(*this, plan.normalDrawn);
 }
@@ -277,11 +267,7 @@ void CPngButton::DrawText(QPainter& painter, TextColourRole role)
 
 void CPngButton::focusInEvent(QFocusEvent* event)
 {
-    const Qt::FocusReason reason = event->reason();
-    if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason)
-        focusRing_ = true;
-    else if (reason == Qt::MouseFocusReason)
-        focusRing_ = false;
+    focusRing_ = FocusRingShown(*event, focusRing_);
     QAbstractButton::focusInEvent(event);
     update();
 }

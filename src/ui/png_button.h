@@ -4,7 +4,6 @@
 #pragma once
 
 #include <QAbstractButton>
-#include <QPixmap>
 #include <QTimer>
 #include <array>
 #include <cstdint>
@@ -12,6 +11,7 @@
 #include <optional>
 
 #include "ui/button_state.h"
+#include "ui/skin_picture.h"
 
 namespace tavrin::ui {
 
@@ -28,8 +28,8 @@ public:
 
     // The pictures are the window's (they are shared, and outlive the button); (x, y) is where the
     // button's rectangle lies in them. Clears hover and pressed.
-    void SetSkin(int x, int y, const QPixmap& normal, const QPixmap& hover, const QPixmap& pressed,
-        const QPixmap& disabled, const QPixmap& checked, bool redraw = true);
+    void SetSkin(int x, int y, const SkinPicture& normal, const SkinPicture& hover, const SkinPicture& pressed,
+        const SkinPicture& disabled, const SkinPicture& checked, bool redraw = true);
     void SetPictureOffset(int x, int y, bool redraw = true);
     QPoint PictureOffset() const { return offset_; }
 
@@ -48,7 +48,7 @@ public:
 
     // `selector` 0 shows `first`, anything else `second`, in place of every state picture.
     void SetAlternativePictures(
-        bool enabled, int selector, const QPixmap& first, const QPixmap& second, bool redraw = true);
+        bool enabled, int selector, const SkinPicture& first, const SkinPicture& second, bool redraw = true);
     bool AlternativeShown() const { return alternative_; }
     int AlternativeSelector() const { return selector_; }
 
@@ -94,14 +94,14 @@ private:
     // The tip the hover shows: the button's own while active, and the whole text when shortened.
     QString TipShown() const;
     enum Picture { Normal, Hover, Pressed, Disabled, CheckedPicture, PictureCount };
-    const QPixmap& PictureOf(PictureRole role) const;
+    const SkinPicture& PictureOf(PictureRole role) const;
     std::uint32_t TextColourOf(TextColourRole role) const;
     void DrawText(QPainter& painter, TextColourRole role);
     void StartHover();
     void ShowTooltip();
 
     QPoint offset_;
-    std::array<QPixmap, PictureCount> pictures_;
+    std::array<SkinPicture, PictureCount> pictures_;
     bool hover_ = false;
     bool checked_ = false;
     // The focus came from the keyboard (Tab): it is shown as a ring, as a click's focus is not.
@@ -114,7 +114,7 @@ private:
 
     bool alternative_ = false;
     int selector_ = 0;
-    std::array<QPixmap, 2> alternatives_;
+    std::array<SkinPicture, 2> alternatives_;
 
     bool showText_ = false;
     int textPoints_ = kDefaultTextPoints;

@@ -18,7 +18,7 @@ constexpr std::size_t kRunsPerBlock = 100;
 
 }  // namespace
 
-QImage LoadSkinPicture(const std::string& path)
+QImage LoadSkinPicture(const std::string& path, std::optional<QSize> size)
 {
     QFile file(QString::fromStdString(path));
     if (!file.open(QIODevice::ReadOnly) || file.size() > kPictureFileLimit)
@@ -31,8 +31,10 @@ QImage LoadSkinPicture(const std::string& path)
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     reader.setDecideFormatFromContent(true);
+    if (size && reader.size().isValid() && reader.size() != *size)
+        return {};
     QImage image;
-    if (!reader.read(&image))
+    if (!reader.read(&image) || (size && image.size() != *size))
         return {};
     return image;
 }

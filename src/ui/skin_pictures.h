@@ -5,13 +5,15 @@
 #include <QImage>
 #include <QRegion>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace tavrin::ui {
 
 // Reads the whole file and decodes it by its content (JPEG and bitmap at least). A null image when
-// the file cannot be read, is no picture, or ends before its picture does.
-QImage LoadSkinPicture(const std::string& path);
+// the file cannot be read, is no picture, or ends before its picture does; with `size`, also when
+// the picture has another size (then not decoded at all when its header tells the size).
+QImage LoadSkinPicture(const std::string& path, std::optional<QSize> size = std::nullopt);
 
 // The shape of a window of `window` size: the mask's non-white pixels, built from one-pixel-high
 // runs joined a hundred at a time. A mask of another size than the window counts where it overlaps

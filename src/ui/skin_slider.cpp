@@ -1,8 +1,11 @@
 #include "ui/skin_slider.h"
 
+#include <QFocusEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
+
+#include "ui/focus_ring.h"
 
 namespace tavrin::ui {
 
@@ -11,29 +14,42 @@ CSkinSlider::CSkinSlider(QWidget* parent)
 {
     setRange(0, kPositions - 1);
     setOrientation(Qt::Horizontal);
+    setFocusPolicy(Qt::StrongFocus);
     connect(this, &QAbstractSlider::valueChanged, this, [this] { update(); });
 }
 
-void CSkinSlider::SetPictures(std::vector<QPixmap> pictures)
+void CSkinSlider::SetPictures(std::vector<SkinPicture> pictures)
 {
     pictures_ = std::move(pictures);
     update();
 }
 
-const QPixmap& CSkinSlider::CurrentPicture() const
+const SkinPicture& CSkinSlider::CurrentPicture() const
 {
-    static const QPixmap none;
+    static const SkinPicture none;
     const auto position = static_cast<std::size_t>(value());
     return position < pictures_.size() ? pictures_[position] : none;
 }
 
 void CSkinSlider::paintEvent(QPaintEvent*)
 {
-    const QPixmap& picture = CurrentPicture();
-    if (picture.isNull())
-        return;
     QPainter painter(this);
-    painter.drawPixmap(0, 0, picture);
+    DrawSkinPicture(painter, {0, 0}, CurrentPicture());
+    if (focusRing_ && hasFocus())
+        DrawFocusRing(painter, rect());
+}
+
+void CSkinSlider::focusInEvent(QFocusEvent* event)
+{
+    focusRing_ = FocusRingShown(*event, focusRing_);
+    QAbstractSlider::focusInEvent(event);
+    update();
+}
+
+void CSkinSlider::focusOutEvent(QFocusEvent* event)
+{
+    QAbstractSlider::focusOutEvent(event);
+    update();
 }
 
 int CSkinSlider::PositionAt(int x) const

@@ -18,20 +18,27 @@ constexpr std::uint32_t kButtonTextDisabled = 0x00808080;
 
 }  // namespace
 
-const std::vector<QPixmap>* SkinPictureSet::Load(const std::string& skinFolder)
+const std::vector<SkinPicture>* SkinPictureSet::Load(const std::string& skinFolder)
 {
     if (pictures_)
         return &*pictures_;
-    std::vector<QPixmap> loaded;
+    std::vector<SkinPicture> loaded;
     loaded.reserve(names_.size());
     for (const std::string& name : names_) {
-        const QImage image = LoadSkinPicture(skinFolder + name);
-        if (image.isNull())
+        SkinPicture picture = SkinPicture::Load(skinFolder + name);
+        if (picture.IsNull())
             return nullptr;
-        loaded.push_back(QPixmap::fromImage(image));
+        loaded.push_back(std::move(picture));
     }
     pictures_ = std::move(loaded);
     return &*pictures_;
+}
+
+void SkinPictureSet::ReleaseDoubleSize()
+{
+    if (pictures_)
+        for (const SkinPicture& picture : *pictures_)
+            picture.ReleaseDoubleSize();
 }
 
 SkinnedDialog::SkinnedDialog(
@@ -76,7 +83,7 @@ CPngButton* SkinnedDialog::AddSkinButton(const char* key, std::function<void()> 
 }
 
 CPngButton* SkinnedDialog::AddSkinButton(
-    const char* key, const std::vector<QPixmap>& states, const std::string& text, std::function<void()> command)
+    const char* key, const std::vector<SkinPicture>& states, const std::string& text, std::function<void()> command)
 {
     enum State { kNormal, kOver, kDown };
     CPngButton* button = AddSkinButton(key, std::move(command));
@@ -116,6 +123,8 @@ void SkinnedDialog::done(int result)
 {
     Uncount();
     CBaseDialog::done(result);
+    if (keptPictures_)
+        keptPictures_->ReleaseDoubleSize();
 }
 
 void SkinnedDialog::Uncount()

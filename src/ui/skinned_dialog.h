@@ -4,7 +4,6 @@
 // the dialogs of a kind that are open, and help on F1.
 #pragma once
 
-#include <QPixmap>
 #include <functional>
 #include <optional>
 #include <string>
@@ -14,6 +13,7 @@
 #include "ui/base_dialog.h"
 #include "ui/png_button.h"
 #include "ui/skin_layout.h"
+#include "ui/skin_picture.h"
 
 namespace tavrin::ui {
 
@@ -28,11 +28,13 @@ public:
 
     // The pictures in the order of their names; nothing when one cannot be loaded (and the next
     // call tries again).
-    const std::vector<QPixmap>* Load(const std::string& skinFolder);
+    const std::vector<SkinPicture>* Load(const std::string& skinFolder);
+    // Only the pictures themselves stay for the run: their twice-size drawings go.
+    void ReleaseDoubleSize();
 
 private:
     std::vector<std::string> names_;
-    std::optional<std::vector<QPixmap>> pictures_;
+    std::optional<std::vector<SkinPicture>> pictures_;
 };
 
 class SkinnedDialog : public CBaseDialog {
@@ -54,8 +56,8 @@ protected:
     CPngButton* AddSkinButton(const char* key, std::function<void()> command);
     // The same with its face cut from the dialog's three state pictures (normal, hover, pressed)
     // and `text` written on it.
-    CPngButton* AddSkinButton(
-        const char* key, const std::vector<QPixmap>& states, const std::string& text, std::function<void()> command);
+    CPngButton* AddSkinButton(const char* key, const std::vector<SkinPicture>& states, const std::string& text,
+        std::function<void()> command);
     // A plain control moved and sized to its place in the skin file; named after its key.
     template<typename Widget> Widget* AddSkinControl(const char* key, Widget* widget)
     {
@@ -63,6 +65,10 @@ protected:
         PlaceControl(*widget, key);
         return widget;
     }
+
+    // The dialog's pictures kept for the run: closing lets their twice-size drawings go, so that
+    // they take no memory while the program waits in the tray.
+    void ReleaseDoubleSizeOnClose(SkinPictureSet& pictures) { keptPictures_ = &pictures; }
 
     // Whether F1 opens the help now.
     virtual bool HelpAvailable() const { return true; }
@@ -78,6 +84,7 @@ private:
     int* openCount_;
     std::function<void()> help_;
     bool counted_ = false;
+    SkinPictureSet* keptPictures_ = nullptr;
 };
 
 }  // namespace tavrin::ui

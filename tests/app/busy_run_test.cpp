@@ -12,9 +12,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
-std::vector<QPixmap> Frames()
+std::vector<ui::SkinPicture> Frames()
 {
-    std::vector<QPixmap> frames;
+    std::vector<ui::SkinPicture> frames;
     for (int i = 0; i < 10; ++i) {
         QPixmap frame(8, 8);
         frame.fill(QColor(i * 20, 0, 0));

@@ -2,12 +2,14 @@
 // switch and shows the controls of the chosen effect, its changes land in the keyboard's settings
 // exactly as tavrinctl's do, keys are painted instead of edited, the keyboard's own lighting change
 // reloads it, the default profile keeps it shut, and a failed write is told.
+#include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 
 #include "lighting/key_colours.h"
@@ -100,6 +102,74 @@ TEST_F(LightingPanelInWindow, OpensFromItsSwitchAndShowsTheControlsOfTheEffect)
     emit Controls().openSwitch->Clicked();
     EXPECT_FALSE(window_->LightingControls()->PreviewTimer().isActive());
     EXPECT_FALSE(Controls().effects->isVisibleTo(window_.get()));
+}
+
+// Tab goes through the panel's controls as they read, row by row from the left, whatever order the
+// window made them in, its clickable pictures and sliders included; Shift+Tab goes back the same
+// way. Each effect shows its own set.
+TEST_F(LightingPanelInWindow, TabGoesThroughThePanelInReadingOrder)
+{
+    CTavrinDlg& window = OpenWithKeyboard();
+    window.show();
+    window.activateWindow();
+    QApplication::setActiveWindow(&window);
+    Open();
+    const std::vector<std::string> readingOrder = {"CONTROL_DengStaPic", "CONTROL_XGcombox", "CONTROL_BLFXLStaPic",
+        "CONTROL_HONGPIC", "CONTROL_HUANGPIC", "CONTROL_BLFXRStaPic", "CONTROL_LVPIC", "CONTROL_LANPIC",
+        "CONTROL_USERysButton", "CONTROL_USERjsButton", "CONTROL_LedCombox", "CONTROL_ColorButton",
+        "CONTROL_LightSlider", "CONTROL_HXysButton", "CONTROL_FYYSButton", "CONTROL_HXsjsStaPic", "CONTROL_FYSJSStaPic",
+        "CONTROL_USERgjStaPic1", "CONTROL_USERgjStaPic2", "CONTROL_umCombo", "FUNC_REPORT1", "FUNC_REPORT2",
+        "FUNC_REPORT3", "FUNC_REPORT4", "CONTROL_SpeedSlider"};
+    // The panel's control that has the focus (an editable list's edit field counts as the list).
+    const auto focused = [&]() -> std::string {
+        for (QWidget* widget = QApplication::focusWidget(); widget; widget = widget->parentWidget())
+            if (std::find(readingOrder.begin(), readingOrder.end(), widget->objectName().toStdString())
+                != readingOrder.end())
+                return widget->objectName().toStdString();
+        return {};
+    };
+    const auto press = [](Qt::KeyboardModifiers modifiers) {
+        QKeyEvent tab(QEvent::KeyPress, modifiers ? Qt::Key_Backtab : Qt::Key_Tab, modifiers);
+        QApplication::sendEvent(QApplication::focusWidget(), &tab);
+    };
+    for (const int mode : {1, 17, 19}) {  // a wave (direction, colour), four colours, the per-key tools
+        SCOPED_TRACE(mode);
+        ChooseEffect(mode);
+        std::vector<std::string> expected;
+        for (const std::string& name : readingOrder)
+            if (QWidget* control = window.findChild<QWidget*>(QString::fromStdString(name));
+                control && control->isVisibleTo(&window))
+                expected.push_back(name);
+        ASSERT_GE(expected.size(), 8u);
+        Controls().openSwitch->setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(focused(), expected.front());
+        std::vector<std::string> forward = {focused()};
+        for (std::size_t i = 1; i < expected.size(); ++i) {
+            press(Qt::NoModifier);
+            forward.push_back(focused());
+        }
+        EXPECT_EQ(forward, expected);
+        std::vector<std::string> backward = {focused()};
+        for (std::size_t i = 1; i < expected.size(); ++i) {
+            press(Qt::ShiftModifier);
+            backward.push_back(focused());
+        }
+        EXPECT_EQ(backward, std::vector<std::string>(expected.rbegin(), expected.rend()));
+    }
+
+    // Space clicks the picture Tab reached; the arrow keys move the slider it reached.
+    Controls().openSwitch->setFocus(Qt::TabFocusReason);
+    QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " ");
+    QApplication::sendEvent(Controls().openSwitch, &space);
+    EXPECT_FALSE(window_->Lighting()->PanelOpen()) << "Space closed the panel";
+    QApplication::sendEvent(Controls().openSwitch, &space);
+    ASSERT_TRUE(window_->Lighting()->PanelOpen());
+    Controls().brightness->setFocus(Qt::TabFocusReason);
+    const int brightness = Controls().brightness->value();
+    QKeyEvent left(QEvent::KeyPress, brightness > 0 ? Qt::Key_Left : Qt::Key_Right, Qt::NoModifier);
+    QApplication::sendEvent(Controls().brightness, &left);
+    EXPECT_NE(Controls().brightness->value(), brightness);
+    EXPECT_EQ(window_->Lighting()->State().brightness, Controls().brightness->value()) << "the change was made";
 }
 
 TEST_F(LightingPanelInWindow, PanelChangesLandAsTavrinctlsDo)

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The lighting panel on a real X desktop, driven by xdotool: the panel opens from its switch, an
 # effect is chosen from the effect list with the keyboard, the brightness slider is dragged, and
-# the keyboard (the emulator) holds the new effect and brightness in its settings; then effect 19
+# the keyboard (the emulator) holds the new effect and brightness in its settings; Tab and
+# Shift+Tab go through the panel as it reads, Space chooses a report rate and the Left key moves
+# the speed slider, and the keyboard holds both; then effect 19
 # and a drag across the keys paints them, and the emulator's colour area holds the paint; the first
 # user layout and the painted one again each show their own colours. Pictures of the panel
 # previewing an effect and of the per-key colours go to the folder given third.
@@ -61,6 +63,18 @@ brightness_dragged() {
   [ "$brightness" -ge 4 ] && [ "$brightness" -le 9 ]
 }
 wait_for brightness_dragged || fail "dragging the brightness slider left the keyboard at $((16#$(settings_byte 4)))"
+
+# The keyboard alone: from the last report rate (clicked), Shift+Tab reaches the one before it
+# and Space chooses it; Tab twice passes the last one to the speed slider below them, and the
+# Left key slows the effect.
+click_control Main.ini FUNC_REPORT4 "$window"
+wait_for setting_is 18 03 || fail "clicking 125 Hz did not reach the keyboard: $(settings_byte 18)"
+xdotool key shift+Tab space
+wait_for setting_is 18 02 || fail "Shift+Tab and Space did not choose 250 Hz: $(settings_byte 18)"
+speed=$(settings_byte 5)
+xdotool key Tab Tab Left
+speed_moved() { [ "$(settings_byte 5)" != "$speed" ]; }
+wait_for speed_moved || fail "Tab to the speed slider and Left did not change the speed ($speed)"
 sleep 0.5
 picture lighting-panel "$window"
 

@@ -1,12 +1,15 @@
 // The skin the build draws: every control the windows place has a real rectangle inside its window,
 // the keys of the keyboard picture do not overlap, every picture the program loads exists, decodes
-// and has the size it is shown at, masks give each window an outline, and the states differ. The
-// program's icons exist at every size and the play symbol stands out.
+// and has the size it is shown at, with its twice-size drawing beside it, masks give each window an
+// outline, and the states differ. The program's icons exist at every size and the play symbol
+// stands out.
+#include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 #include <QRect>
 #include <QStringList>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -17,6 +20,7 @@
 
 #include "model/key_table.h"
 #include "platform/private_profile.h"
+#include "ui/double_size_name.h"
 #include "ui/main_window_controls.h"
 
 namespace {
@@ -312,6 +316,55 @@ TEST(SkinFiles, KeyStatesDifferVisiblyAndKeysCarryLegends)
     }
     const QRect a = *Rectangle("Main.ini", "BUTTONINFO", "KEY_01E");
     EXPECT_GT(MeanDifference(Picture("main_color0.jpg"), Picture("main_color1.jpg"), a), 40);
+}
+
+// The 2 × 2 blocks of a twice-size picture across which the grey changes sharply: an enlarged
+// picture has none (each block is one pixel of the small one), one drawn at its size has them along
+// every edge.
+int SharpBlocks(const QImage& picture)
+{
+    int sharp = 0;
+    for (int y = 0; y + 1 < picture.height(); y += 2)
+        for (int x = 0; x + 1 < picture.width(); x += 2) {
+            const int grey[] = {qGray(picture.pixel(x, y)), qGray(picture.pixel(x + 1, y)),
+                qGray(picture.pixel(x, y + 1)), qGray(picture.pixel(x + 1, y + 1))};
+            sharp += *std::max_element(std::begin(grey), std::end(grey))
+                        - *std::min_element(std::begin(grey), std::end(grey))
+                    > 24
+                ? 1
+                : 0;
+        }
+    return sharp;
+}
+
+// Every picture a window shows, the lighting bitmaps included, is drawn again at twice its size for
+// screens of a higher ratio: the same drawing (it shrinks back to the picture) made at that size,
+// not the picture enlarged. Masks cut shapes in the window's own pixels and have none.
+TEST(SkinFiles, EveryWindowPictureHasATwiceSizeDrawingBesideIt)
+{
+    const QStringList files = QDir(QString::fromStdString(kSkinFolder)).entryList({"*.jpg", "*.bmp"}, QDir::Files);
+    int pictures = 0;
+    for (const QString& file : files) {
+        const std::string name = file.toStdString();
+        if (name.find("@2x") != std::string::npos)
+            continue;
+        SCOPED_TRACE(name);
+        const std::string twice = tavrin::ui::DoubleSizeName(name);
+        if (name.find("mask") != std::string::npos) {
+            EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(kSkinFolder + twice)));
+            continue;
+        }
+        ++pictures;
+        const QImage single = Picture(name), large = Picture(twice);
+        ASSERT_FALSE(single.isNull() || large.isNull());
+        ASSERT_EQ(large.size(), single.size() * 2);
+        EXPECT_EQ(QImageReader(QString::fromStdString(kSkinFolder + twice)).format(),
+            QImageReader(QString::fromStdString(kSkinFolder + name)).format());
+        const QImage shrunk = large.scaled(single.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        EXPECT_LT(MeanDifference(shrunk, single, single.rect()), 6) << "the same drawing";
+        EXPECT_GE(SharpBlocks(large), 16) << "drawn at its size, not enlarged";
+    }
+    EXPECT_GT(pictures, 100);
 }
 
 // Mean blue-green over `rect` against red: how much a picture leans to the accent colour.

@@ -155,6 +155,7 @@ public:
     using SkinnedDialog::AddSkinButton;
     using SkinnedDialog::AddSkinControl;
     using SkinnedDialog::ApplyDialogSkin;
+    using SkinnedDialog::ReleaseDoubleSizeOnClose;
     bool helpAvailable = true;
 
 protected:
@@ -166,7 +167,7 @@ TEST_F(BaseDialogTest, AChildDialogIsLaidOutFromItsSkinFile)
     const std::string layout
         = Layout("[SCREEN]\nMain=face.bmp\nMask=shape.bmp\n[BUTTONINFO]\nCONTROL_OK=10,20,30,15\nTITLE=40,5,60,12\n");
     SkinPictureSet pictures({"face.bmp", "shape.bmp"});
-    const std::vector<QPixmap>* loaded = pictures.Load(Folder());
+    const std::vector<SkinPicture>* loaded = pictures.Load(Folder());
     ASSERT_NE(loaded, nullptr);
     EXPECT_EQ(loaded->size(), 2u);
     EXPECT_EQ(pictures.Load("/nowhere/"), loaded) << "loaded once for the run";
@@ -194,6 +195,29 @@ TEST_F(BaseDialogTest, AChildDialogIsLaidOutFromItsSkinFile)
     QLabel* title = dialog.AddSkinControl("TITLE", new QLabel(&dialog));
     EXPECT_EQ(title->objectName(), "TITLE");
     EXPECT_EQ(title->geometry(), QRect(40, 5, 60, 12));
+}
+
+// The pictures a dialog keeps for the run keep only themselves while it is closed: the twice-size
+// drawings that a screen of a higher ratio read go with the dialog, and come back when drawn again.
+TEST_F(BaseDialogTest, AClosedChildDialogLetsItsTwiceSizePicturesGo)
+{
+    WritePicture(skin_, "face@2x.bmp", PatternPicture(240, 160, 4));
+    SkinPictureSet pictures({"face.bmp"});
+    const std::vector<SkinPicture>* loaded = pictures.Load(Folder());
+    ASSERT_NE(loaded, nullptr);
+    const SkinPicture& face = loaded->front();
+    const qint64 firstRead = face.ForRatio(2).cacheKey();
+    ASSERT_EQ(face.ForRatio(2).devicePixelRatio(), 2);
+    int open = 0;
+    ChildDialog dialog(Layout("[SCREEN]\nMain=face.bmp\nMask=shape.bmp\n"), Folder(), open, {});
+    ASSERT_TRUE(dialog.ApplyDialogSkin(true, "pictures"));
+    dialog.ReleaseDoubleSizeOnClose(pictures);
+    dialog.show();
+    EXPECT_EQ(face.ForRatio(2).cacheKey(), firstRead) << "kept while open";
+    dialog.reject();
+    const qint64 readAgain = face.ForRatio(2).cacheKey();
+    EXPECT_NE(readAgain, firstRead) << "let go when closed, read again when drawn";
+    EXPECT_EQ(face.ForRatio(2).devicePixelRatio(), 2);
 }
 
 TEST_F(BaseDialogTest, AChildDialogCountsItselfOpenAndOpensTheHelpOnF1)

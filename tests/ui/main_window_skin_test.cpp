@@ -212,7 +212,7 @@ TEST_F(MainWindowSkinTest, ButtonsTakeThePicturesOfTheirSet)
     EXPECT_TRUE(Near(Centre(flip), kDisable));
 
     EXPECT_TRUE(Near(Centre(skin->Buttons().leftArrow), kArrow));
-    EXPECT_TRUE(Near(skin->Pictures().colour1.toImage().pixelColor(5, 5), kColour1));
+    EXPECT_TRUE(Near(skin->Pictures().colour1.Picture().toImage().pixelColor(5, 5), kColour1));
 }
 
 TEST_F(MainWindowSkinTest, LightingControlsStartClosedWithTheirBitmaps)
@@ -227,13 +227,13 @@ TEST_F(MainWindowSkinTest, LightingControlsStartClosedWithTheirBitmaps)
     EXPECT_FALSE(lighting.openSwitch->isHidden());
     EXPECT_FALSE(lighting.title->isHidden());
 
-    EXPECT_EQ(lighting.openSwitch->Picture().size(), QSize(12, 12));
-    EXPECT_TRUE(lighting.fixedColours[0]->Picture().isNull()) << "cut short: blank";
-    EXPECT_TRUE(skin->Bitmap("lan.bmp").isNull()) << "missing: blank";
+    EXPECT_EQ(lighting.openSwitch->Picture().Size(), QSize(12, 12));
+    EXPECT_TRUE(lighting.fixedColours[0]->Picture().IsNull()) << "cut short: blank";
+    EXPECT_TRUE(skin->Bitmap("lan.bmp").IsNull()) << "missing: blank";
     CSkinSlider* brightness = lighting.brightness;
-    EXPECT_EQ(brightness->CurrentPicture().size(), QSize(50, 8)) << "position 0 shows 1.bmp";
+    EXPECT_EQ(brightness->CurrentPicture().Size(), QSize(50, 8)) << "position 0 shows 1.bmp";
     brightness->setValue(3);
-    EXPECT_TRUE(brightness->CurrentPicture().isNull());
+    EXPECT_TRUE(brightness->CurrentPicture().IsNull());
 }
 
 TEST_F(MainWindowSkinTest, DirectionGroupMovesToTheLayoutOfTheEffect)

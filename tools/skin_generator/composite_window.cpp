@@ -133,7 +133,9 @@ bool WriteCompositeSkin(const SkinFolder& folder, QString& error)
     for (ImageButton& button : shared.buttons)
         button.active = false;
     const auto common = [](const ImageButton& button) { return !IsPageButton(button); };
-    if (!folder.saveJpeg(RenderWindow(shared, background, State::Normal, common), "composite_bg.jpg", error))
+    const auto sharedPicture
+        = [&](int scale) { return RenderWindow(shared, background, State::Normal, common, scale); };
+    if (!folder.saveJpegs(sharedPicture, "composite_bg.jpg", error))
         return false;
 
     const PictureSet sets[] = {{CompositePage::Key, "key", false}, {CompositePage::Macro, "macro", true},
@@ -148,7 +150,9 @@ bool WriteCompositeSkin(const SkinFolder& folder, QString& error)
                 continue;
             const QString name = QString("%1_%2.jpg").arg(set.prefix, picture.name);
             const auto onPage = [&set](const ImageButton& button) { return ShownOnPage(button, set.page); };
-            if (!folder.saveJpeg(RenderWindow(layout, background, picture.state, onPage), name, error))
+            const auto drawing
+                = [&](int scale) { return RenderWindow(layout, background, picture.state, onPage, scale); };
+            if (!folder.saveJpegs(drawing, name, error))
                 return false;
         }
     }

@@ -23,9 +23,12 @@ bool WriteDialogSkin(const SkinFolder& folder, const DialogSkin& skin, QString& 
     };
     const std::pair<const char*, State> states[]
         = {{"_normal.jpg", State::Normal}, {"_over.jpg", State::Over}, {"_down.jpg", State::Down}};
-    for (const auto& [suffix, state] : states)
-        if (!folder.saveJpeg(RenderWindow(skin.layout, background, state), skin.prefix + suffix, error))
+    for (const auto& [suffix, state] : states) {
+        const auto picture
+            = [&, state = state](int scale) { return RenderWindow(skin.layout, background, state, {}, scale); };
+        if (!folder.saveJpegs(picture, skin.prefix + suffix, error))
             return false;
+    }
     if (!folder.saveBitmap(RoundedMask(size, kCornerRadius), skin.mask, error))
         return false;
     LayoutFile file;

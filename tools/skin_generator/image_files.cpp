@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QSaveFile>
 
+#include "ui/double_size_name.h"
+
 namespace tavrin::skin {
 namespace {
 
@@ -18,6 +20,23 @@ bool Save(const QImage& image, const QString& path, const char* format, int qual
 }
 
 }  // namespace
+
+QString ScaledName(const QString& name, int scale)
+{
+    return scale == 1 ? name : QString::fromStdString(ui::DoubleSizeName(name.toStdString()));
+}
+
+QImage DrawScaled(QSize size, int scale, const QColor& background, const std::function<void(QPainter&)>& draw)
+{
+    QImage image(size * scale, QImage::Format_RGB32);
+    image.fill(background);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.scale(scale, scale);
+    draw(painter);
+    return image;
+}
 
 QString SkinFolder::filePath(const QString& name) const
 {
@@ -37,6 +56,22 @@ bool SkinFolder::savePng(const QImage& image, const QString& name, QString& erro
 bool SkinFolder::saveBitmap(const QImage& image, const QString& name, QString& error) const
 {
     return Save(image.convertToFormat(QImage::Format_RGB888), filePath(name), "BMP", -1, error);
+}
+
+bool SkinFolder::saveJpegs(const ScaledDrawing& draw, const QString& name, QString& error) const
+{
+    for (const int scale : kPictureScales)
+        if (!saveJpeg(draw(scale), ScaledName(name, scale), error))
+            return false;
+    return true;
+}
+
+bool SkinFolder::saveBitmaps(const ScaledDrawing& draw, const QString& name, QString& error) const
+{
+    for (const int scale : kPictureScales)
+        if (!saveBitmap(draw(scale), ScaledName(name, scale), error))
+            return false;
+    return true;
 }
 
 bool SkinFolder::saveText(const QByteArray& text, const QString& name, QString& error) const

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "image_files.h"
 #include "skin_painter.h"
 
 namespace tavrin::skin {
@@ -15,16 +16,6 @@ namespace {
 using Drawing = std::function<void(QPainter&, const QRectF&)>;
 
 constexpr int kSliderPositions = 25;
-
-QImage Draw(QSize size, const QColor& background, const Drawing& drawing)
-{
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(background);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    drawing(painter, QRectF(0, 0, size.width(), size.height()));
-    return image;
-}
 
 // A clickable picture: raised when not chosen, lit in the accent colour when chosen.
 void DrawTile(QPainter& painter, const QRectF& rect, bool chosen)
@@ -341,7 +332,11 @@ bool WriteLightingBitmaps(const SkinFolder& folder, const MainWindow& window, QS
             error = QString("the main window has no %1 for %2").arg(bitmap.sizeKey, bitmap.name);
             return false;
         }
-        if (!folder.saveBitmap(Draw(rect.size(), bitmap.background, bitmap.drawing), bitmap.name, error))
+        const auto picture = [&](int scale) {
+            return DrawScaled(rect.size(), scale, bitmap.background,
+                [&](QPainter& painter) { bitmap.drawing(painter, QRectF(QPointF(0, 0), rect.size())); });
+        };
+        if (!folder.saveBitmaps(picture, bitmap.name, error))
             return false;
     }
     return true;

@@ -1,6 +1,7 @@
 // skin_generator FOLDER [ICON_THEME_FOLDER]: draws the program's skin into FOLDER: the layout files
-// Main.ini, Composite.ini, Profile.ini and Rules.ini, every window's pictures and mask, the lighting bitmaps and
-// the program's icons; and, when given, the desktop's icon into ICON_THEME_FOLDER (hicolor).
+// Main.ini, Composite.ini, Profile.ini and Rules.ini, every window's pictures and mask, the lighting
+// bitmaps (every picture but the masks also at twice its size, as "name@2x.ext") and the program's
+// icons; and, when given, the desktop's icon into ICON_THEME_FOLDER (hicolor).
 // Runs headless; the build runs it.
 #include <QDir>
 #include <QGuiApplication>

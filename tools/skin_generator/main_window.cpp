@@ -182,16 +182,13 @@ void DrawArrow(QPainter& painter, const QRectF& cell, bool up, bool bright)
     painter.drawRect(QRectF(cx - stem / 2, up ? base : top, stem, h * 0.5));
 }
 
-QImage RenderArrowSheet(const MainWindow& window)
+QImage RenderArrowSheet(const MainWindow& window, int scale)
 {
     const QSize cell = window.arrowCell;
-    QImage sheet(cell.width() * 4, cell.height() * 2, QImage::Format_RGB32);
-    sheet.fill(colours::kPlate);
-    QPainter painter(&sheet);
-    painter.setRenderHint(QPainter::Antialiasing);
-    for (const PlainControl& offset : window.arrowOffsets)
-        DrawArrow(painter, offset.rect, offset.key.startsWith("UP"), offset.key.endsWith('1'));
-    return sheet;
+    return DrawScaled(QSize(cell.width() * 4, cell.height() * 2), scale, colours::kPlate, [&](QPainter& painter) {
+        for (const PlainControl& offset : window.arrowOffsets)
+            DrawArrow(painter, offset.rect, offset.key.startsWith("UP"), offset.key.endsWith('1'));
+    });
 }
 
 // The program reads the keys of its table of controls; a picture with another set of keys would
@@ -306,12 +303,17 @@ bool WriteMainWindowSkin(const SkinFolder& folder, const MainWindow& window, QSt
     const std::pair<const char*, State> pictures[] = {{"main_normal.jpg", State::Normal},
         {"main_over.jpg", State::Over}, {"main_down.jpg", State::Down}, {"main_disable.jpg", State::Disable},
         {"main_color0.jpg", State::ColourKeyOff}, {"main_color1.jpg", State::ColourKeyOn}};
-    if (!folder.saveJpeg(RenderWindow(window.layout, background, State::Normal, outsidePanel), "main_bg.jpg", error))
+    const auto panelless
+        = [&](int scale) { return RenderWindow(window.layout, background, State::Normal, outsidePanel, scale); };
+    if (!folder.saveJpegs(panelless, "main_bg.jpg", error))
         return false;
-    for (const auto& [name, state] : pictures)
-        if (!folder.saveJpeg(RenderWindow(window.layout, background, state), name, error))
+    for (const auto& [name, state] : pictures) {
+        const auto picture
+            = [&, state = state](int scale) { return RenderWindow(window.layout, background, state, {}, scale); };
+        if (!folder.saveJpegs(picture, name, error))
             return false;
-    if (!folder.saveJpeg(RenderArrowSheet(window), "Arrow.jpg", error))
+    }
+    if (!folder.saveJpegs([&](int scale) { return RenderArrowSheet(window, scale); }, "Arrow.jpg", error))
         return false;
     if (!folder.saveBitmap(RoundedMask(window.layout.size, kMainCornerRadius), "main_mask.bmp", error))
         return false;

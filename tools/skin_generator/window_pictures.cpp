@@ -4,19 +4,15 @@
 
 namespace tavrin::skin {
 
-QImage RenderWindow(
-    const WindowLayout& layout, const BackgroundPainter& background, State state, const ButtonFilter& include)
+QImage RenderWindow(const WindowLayout& layout, const BackgroundPainter& background, State state,
+    const ButtonFilter& include, int scale)
 {
-    QImage image(layout.size, QImage::Format_RGB32);
-    image.fill(colours::kWindow);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    background(painter);
-    for (const ImageButton& button : layout.buttons)
-        if (!include || include(button))
-            DrawImageButton(painter, button, state, layout.size.width());
-    return image;
+    return DrawScaled(layout.size, scale, colours::kWindow, [&](QPainter& painter) {
+        background(painter);
+        for (const ImageButton& button : layout.buttons)
+            if (!include || include(button))
+                DrawImageButton(painter, button, state, layout.size.width());
+    });
 }
 
 }  // namespace tavrin::skin
