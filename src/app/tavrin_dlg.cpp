@@ -372,6 +372,9 @@ bool CTavrinDlg::eventFilter(QObject* watched, QEvent* event)
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget || (widget != this && !isAncestorOf(widget)))
         return false;
+    // The key editor laid inside the window (Wayland) answers its own keys, as its window would.
+    if (keyEditor_ && (widget == keyEditor_ || keyEditor_->isAncestorOf(widget)))
+        return false;
     const int key = static_cast<QKeyEvent*>(event)->key();
     switch (key) {
     case Qt::Key_Return:
